@@ -1,0 +1,68 @@
+// One pass of the main loop: events, quitting, the first pass's context and
+// loading screen, full screen, window sizes, the delayed video-mode change, the
+// frame's work inside the exception guard, and rendering.
+#include <exception>
+
+#include "foundation/profiler.h"
+#include "game/zrk_game.h"
+#include "render/renderer.h"
+
+namespace ZRK {
+
+bool ZRKGame::RunPass(int* exitCode) {
+    *exitCode = 0;
+    bool quitEvent = PumpEvents();
+    if (mQuit || quitEvent) return false;
+
+    if (!mFirstPassDone) {
+        // A resize reported before the context exists is dropped: the context
+        // is made with the current size.
+        mFirstPassDone = true;
+        mVideoModePending = false;
+        gRenderer->Init(mWindowWidth, mWindowHeight);
+        gRenderer->RenderFrame(false, false, std::string(), true);
+    }
+
+    // Alt+Enter with either Alt key or AltGr, and nothing else held.
+    if (mInput.IsChordPressed(0, SDLK_LALT, SDLK_RETURN) || mInput.IsChordPressed(0, SDLK_RALT, SDLK_RETURN) ||
+        mInput.IsChordPressed(0, SDLK_MODE, SDLK_RETURN)) {
+        mInput.ClearFrame();
+        SetFullScreen();
+    }
+
+    ApplyRequestedWindowSize();
+
+    if (mVideoModePending) {
+        if (mVideoModeCountdown > 0) {
+            --mVideoModeCountdown;
+        } else {
+            ApplyPendingVideoMode();
+            gRenderer->ReleaseContext();
+            gRenderer->Init(mWindowWidth, mWindowHeight);
+            CreateCursors();
+        }
+    }
+
+    gProfiler->ResetFrame();
+
+    try {
+        Frame(SDL_GetTicks());
+    } catch (const std::exception& failure) {
+        int answer = MessageBoxA(failure.what(), "Assertion Failure!");
+        if (answer == kIdAbort) {
+            *exitCode = 1;
+            return false;
+        }
+        if (answer == kIdRetry || answer == kIdIgnore) return false;
+    }
+
+    if (mCaptureFrames) {
+        gRenderer->RenderFrame(false, false, std::string(), false);
+        ++mCaptureCounter;
+    } else {
+        gRenderer->RenderFrame(mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
+    }
+    return true;
+}
+
+}  // namespace ZRK

@@ -1,0 +1,107 @@
+// The one game object: the scene extended with everything the running program
+// needs around the world: input devices, window and video-mode state, time
+// step, cursors, replay references and frame capture.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/array.h"
+#include "foundation/input_devices.h"
+#include "foundation/vector.h"
+#include "game/os_window.h"
+#include "scene/scene.h"
+
+namespace ZRK {
+
+enum CursorRole {
+    kCursorArrow = 0,
+    kCursorCrosshair = 1,
+    kCursorTextBeam = 2,
+    kCursorHand = 3,
+    kCursorResizeDiagonalDown = 4,
+    kCursorResizeDiagonalUp = 5,
+    kCursorResizeVertical = 6,
+    kCursorResizeHorizontal = 7,
+    kCursorArrowCross = 8,
+    kCursorCount = 9,
+};
+
+class ZRKGame : public Scene {
+public:
+    InputDevices mInput;
+    bool mInitialised;
+    HWND mWindowHandle;
+    int mWindowWidth;
+    int mWindowHeight;
+    unsigned int mStepsThisFrame;
+    float mTimeAccumulatorMs;
+    unsigned int mLastTicks;
+    int mLastDeltaMs;
+    int mPhysicsFrequency;
+    bool mQuit;
+    unsigned int mEscapeHoldCounter;
+    unsigned int mEscapeHoldLimit;
+    bool mFullScreen;
+    bool mVideoModePending;
+    int mVideoModeCountdown;
+    HWND mPendingWindowHandle;
+    int mPendingWidth;
+    int mPendingHeight;
+    bool mWannaResizeWindow;
+    int mWannaResizeWindowSizeX;
+    int mWannaResizeWindowSizeY;
+    SDL_Cursor* mCursors[kCursorCount];
+    int mCursorSlots[kCursorCount];
+    int mCurrentCursor;
+    int mFps;
+    Array<int32_t> mFrameDeltas;
+    int mFrameDeltaIndex;
+    bool mFastReplay;
+    VectorI mMousePosition;
+    VectorI mPreviousMousePosition;
+    bool mMouseSettling;
+    int mMouseSettleCountdown;
+    bool mCaptureFrames;
+    std::string mCaptureFolder;
+    int mCaptureCounter;
+
+    ZRKGame();
+    ~ZRKGame();
+
+    // SDL, window, cursors, input devices, physics frequency and camera size.
+    void InitSystems();
+    void CreateMainWindow();
+    void CreateCursors();
+    void SetCursorIndex(int slot);
+    void SetFullScreen();
+    void ApplyRequestedWindowSize();
+    void ApplyPendingVideoMode();
+
+    // Empties SDL's event queue into the input devices; true when a quit event came.
+    bool PumpEvents();
+    // One SDL event into the devices; true for a quit event.
+    bool HandleEvent(const SDL_Event& event);
+    // Starts a delayed video-mode change unless one is already waiting.
+    void RequestVideoModeChange(int width, int height);
+
+    // One pass of the main loop; false when the loop ends, with the exit code.
+    bool RunPass(int* exitCode);
+    // One frame of game work at the SDL tick count `ticks`.
+    void Frame(unsigned int ticks);
+
+    // Lua asks for a new client size; applied by the next pass.
+    void AskToResizeWindow() { mWannaResizeWindow = true; }
+
+private:
+    bool mFirstPassDone = false;
+};
+
+extern ZRKGame* gGame;
+
+// A 32 x 32 cursor from 32 text rows: 'X' black, '.' white, 'O' inverted, ' ' transparent.
+SDL_Cursor* MakeCursorFromAscii(const char* const rows[32], int hotX, int hotY);
+
+}  // namespace ZRK

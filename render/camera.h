@@ -1,0 +1,32 @@
+// The view record of the game and of the robot editor's preview: position and
+// zoom eased toward their targets in fixed 5 ms steps.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/vector.h"
+
+namespace ZRK {
+
+class Camera {
+public:
+    VectorF mPosition;
+    VectorF mScale;
+    float mAngle;
+    VectorF mTarget;
+    float mZoom;
+    float mTargetZoom;
+    float mZoomSpeed;
+    uint8_t mGameMode;  // 1 game mode, 0 edit mode
+    int32_t mViewWidth;
+    int32_t mViewHeight;
+    float mViewWidthF;
+    float mViewHeightF;
+    int32_t mMilliseconds;
+
+    Camera();
+    // Sets the view size in pixels (ints and floats).
+    void SetViewSize(int32_t width, int32_t height);
+};
+
+}  // namespace ZRK
