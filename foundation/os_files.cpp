@@ -1,6 +1,7 @@
 #include "foundation/os_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
