@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "tests/support/temp_data_tree.h"
+
+namespace {
+
+// Finds a window with the given name anywhere below `window`.
+Window FindNamed(Display* display, Window window, const char* name) {
+    char* windowName = nullptr;
+    if (XFetchName(display, window, &windowName) && windowName) {
+        bool match = std::strcmp(windowName, name) == 0;
+        XFree(windowName);
+        if (match) return window;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) found = FindNamed(display, children[i], name);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(ProgramWindow, OpensTitledAtItsSizeAndEndsOnSigterm) {
+    ZRK::test::TempDataTree tree;
+    ASSERT_TRUE(tree.CopyProjectData(std::string(ZRK_SOURCE_DIR) + "/data", ZRK_PROGRAM));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
+
+    std::string bin = tree.GetPath("bin");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(bin.c_str()) != 0) _exit(127);
+        execl("./zarkrun", "zarkrun", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    Window window = 0;
+    XWindowAttributes attributes = {};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        window = FindNamed(display, DefaultRootWindow(display), "Zarkrun");
+        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.width == 1000 &&
+            attributes.map_state == IsViewable)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(window, 0u);
+    EXPECT_EQ(attributes.width, 1000);
+    EXPECT_EQ(attributes.height, 680);
+    XCloseDisplay(display);
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
