@@ -123,6 +123,15 @@ public:
     // Clears the whole time record of an item.
     void ClearTime(int index);
     void SetInt(int index, int32_t value);
+    void SetBool(int index, bool value);
+    void SetVectorI(int index, int32_t x, int32_t y);
+    void SetVectorF(int index, float x, float y);
+
+    // Elapsed counts as "1.234 ms" (whole microseconds, truncated).
+    std::string FormatTime(int64_t elapsed) const;
+
+private:
+    bool IsValidIndex(int index) const { return index >= 0 && index < kProfilerItemCount; }
 };
 
 extern Profiler* gProfiler;
