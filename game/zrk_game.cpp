@@ -134,6 +134,4 @@ void ZRKGame::ApplyPendingVideoMode() {
     mCamera.SetViewSize(mWindowWidth, mWindowHeight);
 }
 
-void ZRKGame::Frame(unsigned int ticks) {}
-
 }  // namespace ZRK

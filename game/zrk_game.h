@@ -11,7 +11,9 @@
 #include "foundation/array.h"
 #include "foundation/input_devices.h"
 #include "foundation/vector.h"
+#include "editor/edit_window_manager.h"
 #include "game/os_window.h"
+#include "scene/scenario.h"
 #include "scene/scene.h"
 
 namespace ZRK {
@@ -31,6 +33,8 @@ enum CursorRole {
 
 class ZRKGame : public Scene {
 public:
+    Scenario mScenario;
+    EditWindowManager mWindowManager;
     InputDevices mInput;
     bool mInitialised;
     HWND mWindowHandle;
@@ -89,8 +93,20 @@ public:
 
     // One pass of the main loop; false when the loop ends, with the exit code.
     bool RunPass(int* exitCode);
-    // One frame of game work at the SDL tick count `ticks`.
+    // One frame of game work at the SDL tick count `ticks` (milliseconds).
     void Frame(unsigned int ticks);
+    // First-frame start-up.
+    void InitLua();
+    // Turns the time since the last pass into whole ticks, with the fraction
+    // carried and at most frequency / 30 ticks per pass.
+    void AdvanceTime(unsigned int now);
+    // The work of a pass with due ticks.
+    void Update();
+    // 1, 2 while Ctrl+F is held, 10 with Ctrl+Shift+F or during a fast replay.
+    int GetSpeedMultiplier() const;
+    // Moves the game camera's target by the keys, the mouse and the driven robot.
+    void UpdateCameraControl();
+    bool IsAnyWindowFocused() const { return mWindowManager.IsAnyWindowFocused(); }
 
     // Lua asks for a new client size; applied by the next pass.
     void AskToResizeWindow() { mWannaResizeWindow = true; }

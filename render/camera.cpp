@@ -17,6 +17,32 @@ Camera::Camera()
       mViewHeightF(1080),
       mMilliseconds(0) {}
 
+void Camera::Update(int32_t milliseconds) {
+    mMilliseconds += milliseconds;
+    while (mMilliseconds > 4) {
+        mMilliseconds -= 5;
+        mPosition.mX = mPosition.mX + (mTarget.mX - mPosition.mX) * 0.033f;
+        mPosition.mY = mPosition.mY + (mTarget.mY - mPosition.mY) * 0.033f;
+        float dx = mPosition.mX - mTarget.mX;
+        float dy = mPosition.mY - mTarget.mY;
+        if (mZoom > 0.3f && dx * dx + dy * dy < 1.0f) mTarget = mPosition;
+        if (mTargetZoom > 32.0f) mTargetZoom = 32.0f;
+        if (mZoom == mTargetZoom) continue;
+        mZoomSpeed += mTargetZoom > mZoom ? 0.002f : -0.002f;
+        if (mZoomSpeed > 0.5f) mZoomSpeed = 0.5f;
+        if (mZoomSpeed < -0.5f) mZoomSpeed = -0.5f;
+        if ((mZoomSpeed > 0 && mZoom + 8.0f * mZoomSpeed > mTargetZoom) ||
+            (mZoomSpeed < 0 && mZoom + 8.0f * mZoomSpeed <= mTargetZoom))
+            mZoomSpeed = (mTargetZoom - mZoom) / 8.0f;
+        mZoom += mZoomSpeed;
+        float left = mTargetZoom - mZoom;
+        if (left < 0.001f && left > -0.001f) {
+            mZoom = mTargetZoom;
+            mZoomSpeed = 0;
+        }
+    }
+}
+
 void Camera::SetViewSize(int32_t width, int32_t height) {
     mViewWidth = width;
     mViewHeight = height;

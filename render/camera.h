@@ -25,6 +25,9 @@ public:
     int32_t mMilliseconds;
 
     Camera();
+    // Advances the easing in fixed 5 ms steps; leftover milliseconds wait for
+    // the next call, so the easing is the same at any frame rate.
+    void Update(int32_t milliseconds);
     // Sets the view size in pixels (ints and floats).
     void SetViewSize(int32_t width, int32_t height);
 };

@@ -1,26 +1,141 @@
 // The world: every toy, joint, robot, bend object, particle system, light and
-// explosion, the grids that index them, layers, draw options, camera, tick
-// counter, recorded robot keys and determinism samples.
+// explosion, the grids that index them, the depth layers, the draw options, the
+// camera, the tick counter, the recorded robot keys and the determinism samples.
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/array.h"
+#include "foundation/random_generator.h"
 #include "foundation/vector.h"
 #include "render/camera.h"
+#include "render/draw_batch.h"
+#include "robots/robot.h"
+#include "robots/robot_def.h"
+#include "scene/bend_object.h"
+#include "scene/collision_grid.h"
+#include "scene/determinism.h"
+#include "scene/draw_options.h"
+#include "scene/explosion.h"
+#include "scene/joint.h"
+#include "scene/layers.h"
+#include "scene/light.h"
+#include "scene/particle_system.h"
+#include "scene/scenario.h"
+#include "scene/scene_edit_state.h"
+#include "scene/toy_list.h"
 
 namespace ZRK {
 
+// The seven draw batches of the scene's own texts and panels.
+enum SceneBatch {
+    kSceneBatchHudText = 0,
+    kSceneBatchStatisticsOverlay,
+    kSceneBatchSettingsPanel,
+    kSceneBatchHoldToQuit,
+    kSceneBatchStatusMessages,
+    kSceneBatchRobotEditorCaptions,
+    kSceneBatchLuaOutput,
+    kSceneBatchCount,
+};
+
 class Scene {
 public:
-    Camera mCamera;
-    float mDt = 0;
-    float mFrequency = 0;
+    PtrArray<BendObject> mBendObjects;
+    PtrArray<Robot> mRobots;           // the current index is the robot the keyboard drives
+    PtrArray<Robot> mBuilderRobots;    // the robot editor's preview robot
+    ToyList mToys;                     // the current index is the selected toy
+    ToyList mBuilderToys;
+    uint8_t mBuilderToySelection;      // 1: the selected toy is the builder list's current toy
+    PtrArray<Joint> mJoints;
+    PtrArray<Joint> mBuilderJoints;
+    PtrArray<ParticleSystem> mParticleSystems;
+    PtrArray<ParticleSystem> mBuilderParticleSystems;
+    RobotDef mEditedRobotDef;          // the definition open in the robot editor
+    Robot* mPreviewRobot;              // robot-editor state
+    uint8_t mRobotEditorEditingWhat;
+    uint8_t mPressedOnSelected;
+    VectorF mPreviousMouseWorldPosition;
+    int32_t mTimelineDragStart;
+    uint8_t mRobotThumbnailRequest;    // set by a robot save, read and cleared by the main loop
+    Scenario* mCurrentScenario;        // not owned; the game points it at its own scenario
+    PtrArray<Light> mLights;
+    PtrArray<Explosion> mExplosions;
+    SpatialGrid mLightGrid;
+    CollisionGrid mCollisionGrid;
+    SceneLayers mLayers;
+    SceneEditState mEditState;
+    uint8_t mRobotControlWhileEditing;
+    uint8_t mPaused;
+    VectorF mGravity;
+    Array<Toy*> mBreakWorkList;
+    DrawBatch mBatches[kSceneBatchCount];
+    int32_t mTick;
+    RandomGenerator mRandom;
+    Array<DeterminismSample> mDeterminismSamples;
+    uint8_t mDeterminismOK;
+    Array<KeyBlock> mRecordedKeyBlocks;
+    uint8_t mRecording;
+    uint8_t mReplaying;
+    int32_t mSceneSavedCounter;
+    int32_t mSceneSavedLimit;
+    DrawOptions mDrawOptions;
+    Camera mCamera;                    // its game-mode byte: 1 play, 0 edit
+    uint32_t mGunShotCounter;
+    uint32_t mGunShotDelay;
+    KeyBlock mKeyBlock;                // the robot keys, aim point and camera target of the tick
+    VectorF mMouseWorldPosition;
+    int32_t mStatisticsOverlayKind;
+    int32_t mOverlayDecimals;
+    uint8_t mLogPanelShown;
+    float mDt;                         // tick length in seconds
+    float mFrequency;                  // ticks per second, 1 / dt
 
     Scene();
     ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
-    // Sets the tick length everywhere: dt = 1 / ticks per second.
-    void SetPhysicsFrequency(int32_t ticksPerSecond);
+    // Restarts the world: a fresh recording run, or a replay of the recorded keys.
+    void Clear(bool replay);
+    // One physics tick.
+    void Step();
+    // dt = 1 / ticks per second for the scene and every toy, joint and particle
+    // system of its lists. Frequencies below 1 are refused.
+    bool SetPhysicsFrequency(int32_t ticksPerSecond);
+
+    Toy* GetSelectedToy() const;
+    Robot* GetCurrentRobot() const;
+
+    // Adds an explosion at a point; the radius is raised to 0.00001 at least, a
+    // lifetime above 0 makes it expire.
+    Explosion* AddExplosion(VectorF centre, float radius, float strength, float lifetime);
+
+    // The passes of the tick, called only from Step, in its order.
+    void ControlRobots(const KeyBlock& keys, VectorF offset);
+    void SelectNextRobot();
+    void SelectPrevRobot();
+    void TakeDeterminismSample();
+    void BreakToys();
+    void RequestBulletBreaks();
+    void BreakJoints();
+    void RemoveSmallToys();
+    void PlayLights();
+    void BendObjectsStep();
+    void ParticlesStep();
+    void RemoveFinishedParticleSystems();
+    void PlayJoints();
+    void CountDownExplosions();
+    void SolveJointDrives();
+    void MeasureJoints();
+    void RunRobotScripts();
+
+    // Removes a joint from every list that holds it (its robot, both toys) and
+    // deletes it from the scene's joint list.
+    void DeleteJoint(Joint* joint);
+    // Turns the toy `start` and every toy jointed to it (gear joints excluded)
+    // into a new dead robot, taking them out of `from`.
+    Robot* SplitOffDeadRobot(Robot* from, Toy* start);
 };
 
 }  // namespace ZRK

@@ -1,0 +1,26 @@
+// A live explosion: pushes the toys within its radius on every tick until its
+// lifetime (when it has one) runs out.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/vector.h"
+
+namespace ZRK {
+
+class Explosion {
+public:
+    VectorF mCentre = VectorF(0, 0);
+    float mRadius = 1.0f;          // at least 0.00001
+    float mRadiusSquared = 1.0f;   // radius * radius, computed in double
+    float mStrength = 0;           // impulse scale at the centre
+    uint8_t mSkipLineOfSight = 1;  // 0: terrain may hide a point from the centre
+    uint8_t mHasLifetime = 0;
+    float mLifetime = 0;           // seconds left
+    uint8_t mExpired = 0;
+
+    // Sets the radius (raised to 0.00001 at least) and its square.
+    void SetRadius(float radius);
+};
+
+}  // namespace ZRK

@@ -1,0 +1,29 @@
+// A pooled particle emitter with an ordered list of effect codes, optionally
+// linked to a toy.
+#pragma once
+
+#include <cstdint>
+
+namespace ZRK {
+
+class Robot;
+class Toy;
+
+class ParticleSystem {
+public:
+    Robot* mRobot = nullptr;
+    Toy* mLinkedToy = nullptr;
+    int32_t mLayer = 0;
+    uint8_t mFinished = 0;
+    float mDt = 0;
+    float mInvDt = 0;
+    float mHalfDtSquared = 0;
+
+    void SetDt(float dt, float invDt, float halfDtSquared) {
+        mDt = dt;
+        mInvDt = invDt;
+        mHalfDtSquared = halfDtSquared;
+    }
+};
+
+}  // namespace ZRK

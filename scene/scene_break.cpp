@@ -1,0 +1,200 @@
+// The passes of the tick that break toys and joints and remove small toys.
+#include "foundation/profiler.h"
+#include "scene/scene.h"
+
+namespace ZRK {
+
+namespace {
+
+// A toy is connected to the head when it is the head or reaches it through joints.
+bool ConnectedTo(const Toy* toy, const Toy* head) { return head && (toy == head || toy->IsJointedTo(head)); }
+
+// Takes the joint out of both toys' joint lists and clears its toy pointers.
+void UnlinkJointFromToys(Joint* joint) {
+    if (joint->mToyA) joint->mToyA->mJoints.Remove(joint);
+    if (joint->mToyB) joint->mToyB->mJoints.Remove(joint);
+    joint->mToyA = nullptr;
+    joint->mToyB = nullptr;
+}
+
+}  // namespace
+
+void Scene::DeleteJoint(Joint* joint) {
+    if (joint->mRobot) joint->mRobot->RemoveJoint(joint);
+    UnlinkJointFromToys(joint);
+    mJoints.RemoveAt(mJoints.IndexOf(joint));
+}
+
+Robot* Scene::SplitOffDeadRobot(Robot* from, Toy* start) {
+    Robot* robot = new (std::nothrow) Robot();
+    if (!robot) return nullptr;
+    if (!mRobots.Add(robot)) {
+        delete robot;
+        return nullptr;
+    }
+    robot->mDead = true;
+    // Breadth first over the joints, gear joints excluded.
+    Array<Toy*> part(64);
+    part.Add(start);
+    for (int32_t i = 0; i < part.mCount; ++i) {
+        for (Joint* joint : part[i]->mJoints) {
+            if (joint->IsGearJoint()) continue;
+            Toy* other = joint->GetOtherToy(part[i]);
+            if (other && part.IndexOf(other) < 0) part.Add(other);
+        }
+    }
+    for (Toy* toy : part) {
+        if (toy->mRobot) toy->mRobot->DetachToy(toy);
+        robot->AddToy(toy);
+        for (Joint* joint : toy->mJoints) {
+            if (joint->mRobot == robot) continue;
+            if (joint->mRobot) joint->mRobot->RemoveJoint(joint);
+            robot->AddJoint(joint);
+        }
+    }
+    if (from) {
+        for (int32_t i = from->mParticleSystems.mCount - 1; i >= 0; --i) {
+            ParticleSystem* system = from->mParticleSystems[i];
+            if (system->mLinkedToy && part.IndexOf(system->mLinkedToy) >= 0) {
+                from->RemoveParticles(system);
+                robot->AddParticles(system);
+            }
+        }
+    }
+    return robot;
+}
+
+void Scene::BreakToys() {
+    gProfiler->BeginTime(kProfilerBreakToysPlaytime);
+    mBreakWorkList.Empty();
+    for (int32_t i = mToys.GetCount() - 1; i >= 0; --i)
+        if (mToys[i]->HasBreakRequest()) mBreakWorkList.Add(mToys[i]);
+    Toy* selected = GetSelectedToy();
+
+    // The list may grow during the walk: pieces that must break again are appended.
+    for (int32_t w = 0; w < mBreakWorkList.mCount; ++w) {
+        Toy* t = mBreakWorkList[w];
+        if (!t) continue;
+        const bool outlineBreak = t->mBreakRequest.mOutlineIndex >= 0;
+        Toy* a = mToys.AddToy(t);
+        Toy* b = a ? mToys.AddToy(t) : nullptr;
+        if (!a || !b || !t->BreakApart(a, b)) {
+            if (b) mToys.RemoveToy(b);
+            if (a) mToys.RemoveToy(a);
+            continue;
+        }
+
+        if (t->mIsBullet)
+            AddExplosion(t->mPosition, t->mBulletExplosion.mRadius, t->mBulletExplosion.mStrength,
+                         t->mBulletExplosion.mLifetime);
+
+        if (outlineBreak) {
+            if (a->mBreakToyToMoreParts > 0 && a->GetOutlinePointCount() > 0) {
+                a->RequestBreak(mRandom.GetInt(a->GetOutlinePointCount()), VectorF(0, 0), t->mBreakToyCoreToo != 0);
+                mBreakWorkList.Add(a);
+            }
+            if (b->mBreakToyToMoreParts > 0 && b->GetOutlinePointCount() > 0) {
+                b->mBreakToyToMoreParts -= 1;
+                b->RequestBreak(mRandom.GetInt(b->GetOutlinePointCount()), VectorF(0, 0), t->mBreakToyCoreToo != 0);
+                mBreakWorkList.Add(b);
+            }
+        }
+
+        mToys.EnableCollisionsWith(a);
+        mToys.EnableCollisionsWith(b);
+
+        if (Robot* robot = t->mRobot) {
+            Toy* head = robot->GetHeadToy();
+            if (a->IsJointedTo(b)) {
+                robot->DetachToy(t);
+                robot->AddToy(a);
+                robot->AddToy(b);
+            } else {
+                Toy* keep;
+                if (t != head)
+                    keep = ConnectedTo(a, head) ? a : b;
+                else
+                    keep = a->mJoints.mCount > 0 ? a : b;
+                Toy* other = keep == a ? b : a;
+                robot->AddToy(keep);
+                if (other->mJoints.mCount > 0) SplitOffDeadRobot(robot, other);
+                robot->DetachToy(t);
+            }
+        }
+
+        if (t == selected) selected = a->mArea > b->mArea ? a : b;
+
+        // Nothing may keep pointing at the toy: later entries of the work list
+        // and the toys' joints were handed to the pieces by the split.
+        for (int32_t k = w + 1; k < mBreakWorkList.mCount; ++k)
+            if (mBreakWorkList[k] == t) mBreakWorkList[k] = nullptr;
+        if (t->mRobot) t->mRobot->DetachToy(t);
+        mCollisionGrid.RemoveToy(t);
+        mToys.RemoveToy(t);
+    }
+    int32_t index = mToys.mToys.IndexOf(selected);
+    if (index >= 0) mToys.mToys.mCurrent = index;
+    gProfiler->EndTime(kProfilerBreakToysPlaytime);
+}
+
+void Scene::RequestBulletBreaks() {
+    for (int32_t i = mToys.GetCount() - 1; i >= 0; --i) {
+        Toy* toy = mToys[i];
+        if (!toy->mBulletHit) continue;
+        int32_t element = toy->PickBreakElement();
+        if (element < 0)
+            toy->mBulletHit = 0;
+        else
+            toy->RequestBreakAtElement(element, true);
+    }
+}
+
+void Scene::BreakJoints() {
+    gProfiler->BeginTime(kProfilerBreakJointsPlaytime);
+    for (int32_t i = mJoints.mCount - 1; i >= 0; --i) {
+        Joint* joint = mJoints[i];
+        if (!joint->ShouldBreak()) continue;
+        Robot* robot = joint->mRobot;
+        if (!joint->IsGearJoint() && robot && !joint->IsWorldJoint() && joint->mToyA && joint->mToyB) {
+            Toy* head = robot->GetHeadToy();
+            Toy* a = joint->mToyA;
+            Toy* b = joint->mToyB;
+            robot->RemoveJoint(joint);
+            UnlinkJointFromToys(joint);
+            if (!a->IsJointedTo(b)) {
+                Toy* cutOff = ConnectedTo(a, head) ? b : a;
+                SplitOffDeadRobot(robot, cutOff);
+            }
+        }
+        // Every holder lets go of the joint before it is deleted.
+        DeleteJoint(joint);
+    }
+    gProfiler->EndTime(kProfilerBreakJointsPlaytime);
+}
+
+void Scene::RemoveSmallToys() {
+    for (int32_t i = mToys.GetCount() - 1; i >= 0; --i) {
+        Toy* toy = mToys[i];
+        if (!(toy->mArea < 80)) continue;
+        bool allJointsDead = true;
+        for (Joint* joint : toy->mJoints)
+            if (!joint->mDead) allJointsDead = false;
+        if (!allJointsDead) continue;
+
+        if (Robot* robot = toy->mRobot) {
+            robot->ReleaseAll();
+            if (mPreviewRobot == robot) mPreviewRobot = nullptr;
+            mRobots.RemoveAt(mRobots.IndexOf(robot));
+        }
+        for (int32_t j = toy->mJoints.mCount - 1; j >= 0; --j) DeleteJoint(toy->mJoints[j]);
+        for (ParticleSystem* system : toy->mLinkedItems) system->mLinkedToy = nullptr;
+        toy->mLinkedItems.Empty();
+
+        const bool wasSelected = mToys.mToys.mCurrent == i;
+        mCollisionGrid.RemoveToy(toy);
+        mToys.RemoveToy(toy);
+        if (wasSelected && mToys.GetCount() > 0) mToys.mToys.mCurrent = 0;
+    }
+}
+
+}  // namespace ZRK

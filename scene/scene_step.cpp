@@ -1,0 +1,156 @@
+// One physics tick, in the fixed order that determinism depends on, and the
+// passes that break toys and joints, remove small toys, finished particle
+// systems and expired explosions.
+#include <omp.h>
+
+#include "foundation/profiler.h"
+#include "scene/physics_settings.h"
+#include "scene/scene.h"
+#include "scene/toy_step.h"
+
+namespace ZRK {
+
+namespace {
+
+bool Parallel() { return gPhysicsSettings && gPhysicsSettings->mParallelism != 0; }
+
+}  // namespace
+
+void Scene::Step() {
+    gProfiler->BeginTime(kProfilerLastFramePlaytime);
+    gProfiler->BeginTime(kProfilerFramePlaytimeAvg);
+
+    if (mRecording && mTick == mRecordedKeyBlocks.mCount) {
+        mRecordedKeyBlocks.Add(mKeyBlock);
+    } else if (mReplaying && mTick >= 0 && mTick < mRecordedKeyBlocks.mCount) {
+        mKeyBlock = mRecordedKeyBlocks[mTick];
+    }
+
+    ControlRobots(mKeyBlock, VectorF(0, 0));
+    if (mKeyBlock.mBytes[kKeyBlockNextRobot]) SelectNextRobot();
+    if (mKeyBlock.mBytes[kKeyBlockPrevRobot]) SelectPrevRobot();
+
+    if (mTick == 0) TakeDeterminismSample();
+    ++mTick;
+
+    BreakToys();
+    RequestBulletBreaks();
+    BreakToys();
+    BreakJoints();
+    RemoveSmallToys();
+
+    PlayLights();
+    BendObjectsStep();
+    ParticlesStep();
+    RemoveFinishedParticleSystems();
+    PlayJoints();
+
+    for (int32_t i = mExplosions.mCount - 1; i >= 0; --i)
+        if (mExplosions[i]->mExpired) mExplosions.RemoveAt(i);
+    CountDownExplosions();
+
+    SolveJointDrives();
+    ToysStep(mGravity, mToys, mCollisionGrid, mJoints, mExplosions);
+    MeasureJoints();
+    RunRobotScripts();
+
+    gProfiler->EndTime(kProfilerLastFramePlaytime);
+    gProfiler->EndTimeAccumulate(kProfilerFramePlaytimeAvg);
+    gProfiler->SetInt(kProfilerFrameNumber, mTick);
+    gProfiler->SetInt(kProfilerToysCount, mToys.GetCount());
+    gProfiler->SetInt(kProfilerToysOuterPointsCount, mToys.CountOuterPoints());
+    gProfiler->SetInt(kProfilerToysPenContactsCount, mToys.CountPenContacts());
+    gProfiler->SetInt(kProfilerJointsCount, mJoints.mCount);
+    gProfiler->SetInt(kProfilerParticleSystemsCount, mParticleSystems.mCount);
+    gProfiler->SetInt(kProfilerRobotsCount, mRobots.mCount);
+    gProfiler->SetInt(kProfilerTerrainObjectsCount, mBendObjects.mCount);
+    gProfiler->SetInt(kProfilerLightsCount, mLights.mCount);
+
+    if (mTick % 100 == 0) TakeDeterminismSample();
+}
+
+void Scene::ControlRobots(const KeyBlock& keys, VectorF offset) {}
+
+void Scene::SelectNextRobot() {}
+
+void Scene::SelectPrevRobot() {}
+
+void Scene::TakeDeterminismSample() {}
+
+void Scene::PlayLights() {
+    gProfiler->BeginTime(kProfilerLightsPlaytime);
+    const int32_t n = mLights.mCount;
+    Light** lights = mLights.mItems;
+#pragma omp parallel for schedule(static) if (Parallel())
+    for (int32_t i = 0; i < n; ++i) lights[i]->StepFlicker();
+    gProfiler->EndTime(kProfilerLightsPlaytime);
+}
+
+void Scene::BendObjectsStep() {
+    gProfiler->BeginTime(kProfilerBendObjectsPlaytime);
+    const int32_t n = mBendObjects.mCount;
+    BendObject** objects = mBendObjects.mItems;
+#pragma omp parallel for schedule(static) if (Parallel())
+    for (int32_t i = 0; i < n; ++i) objects[i]->Step();
+    gProfiler->EndTime(kProfilerBendObjectsPlaytime);
+}
+
+void Scene::ParticlesStep() {
+    gProfiler->BeginTime(kProfilerParticlesPlaytime);
+    gProfiler->SetInt(kProfilerParticlesTotalCount, 0);
+    gProfiler->SetInt(kProfilerParticlesEmittedLastFrame, 0);
+    gProfiler->EndTime(kProfilerParticlesPlaytime);
+}
+
+void Scene::RemoveFinishedParticleSystems() {
+    for (int32_t i = mParticleSystems.mCount - 1; i >= 0; --i) {
+        ParticleSystem* system = mParticleSystems[i];
+        if (!system->mFinished) continue;
+        mLayers.RemoveParticleSystem(system);
+        if (system->mRobot) system->mRobot->RemoveParticles(system);
+        if (system->mLinkedToy) system->mLinkedToy->mLinkedItems.Remove(system);
+        mParticleSystems.RemoveAt(i);
+    }
+}
+
+void Scene::PlayJoints() {
+    gProfiler->BeginTime(kProfilerJointsPlaytime);
+    const int32_t n = mJoints.mCount;
+    Joint** joints = mJoints.mItems;
+#pragma omp parallel for schedule(static) if (Parallel())
+    for (int32_t i = 0; i < n; ++i) joints[i]->Update();
+    gProfiler->EndTime(kProfilerJointsPlaytime);
+}
+
+void Scene::CountDownExplosions() {
+    const int32_t n = mExplosions.mCount;
+    Explosion** explosions = mExplosions.mItems;
+    const float dt = mDt;
+#pragma omp parallel for schedule(static) if (Parallel())
+    for (int32_t i = 0; i < n; ++i) {
+        Explosion* explosion = explosions[i];
+        if (!explosion->mHasLifetime) continue;
+        explosion->mLifetime -= dt;
+        explosion->mExpired = explosion->mLifetime <= 0;
+    }
+}
+
+void Scene::SolveJointDrives() {
+    gProfiler->BeginTime(kProfilerJointsSolvePlaytime);
+    for (Joint* joint : mJoints) joint->SolveDrives(mDt);
+    gProfiler->EndTime(kProfilerJointsSolvePlaytime);
+}
+
+void Scene::MeasureJoints() {
+    const int32_t n = mJoints.mCount;
+    Joint** joints = mJoints.mItems;
+#pragma omp parallel for schedule(static) if (Parallel())
+    for (int32_t i = 0; i < n; ++i) joints[i]->Measure();
+}
+
+void Scene::RunRobotScripts() {
+    gProfiler->BeginTime(kProfilerLuaUpdateScripts);
+    gProfiler->EndTime(kProfilerLuaUpdateScripts);
+}
+
+}  // namespace ZRK
