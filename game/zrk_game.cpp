@@ -34,6 +34,7 @@ ZRKGame::ZRKGame()
       mCurrentCursor(kCursorCrosshair),
       mFps(0),
       mFrameDeltaIndex(0),
+      mReferenceSamples(1),
       mFastReplay(false),
       mMousePosition(0, 0),
       mPreviousMousePosition(0, 0),
@@ -51,6 +52,7 @@ ZRKGame::ZRKGame()
 }
 
 ZRKGame::~ZRKGame() {
+    for (DeterminismSample& sample : mReferenceSamples) sample.FreeSystemSums();
     if (gGame == this) gGame = nullptr;
 }
 
@@ -133,5 +135,56 @@ void ZRKGame::ApplyPendingVideoMode() {
     Scene::SetPhysicsFrequency(static_cast<int32_t>(std::lround(mFrequency)));
     mCamera.SetViewSize(mWindowWidth, mWindowHeight);
 }
+
+}  // namespace ZRK
+
+namespace ZRK {
+
+void ZRKGame::SetPhysicsFrequency(int hz) {
+    // Below one tick per second the tick length would be infinite.
+    if (hz < 1) return;
+    mPhysicsFrequency = hz;
+    gPhysicsSettings->mFrequency = hz;
+    Scene::SetPhysicsFrequency(hz);
+}
+
+void ZRKGame::Reset() { Clear(false); }
+
+void ZRKGame::SetJoints_SSP(float value) { gPhysicsSettings->mJoints_SSP = value; }
+float ZRKGame::GetJoints_SSP() const { return gPhysicsSettings->mJoints_SSP; }
+
+void ZRKGame::SetGravity(float g) {
+    gPhysicsSettings->mGravity = g;
+    mGravity = VectorF(0, g);
+}
+
+void ZRKGame::SetSleepingEnabled(bool on) { gPhysicsSettings->mSleepingEnabled = on ? 1 : 0; }
+bool ZRKGame::GetSleepingEnabled() const { return gPhysicsSettings->mSleepingEnabled != 0; }
+
+void ZRKGame::SetRestitutionToAllObjects(float r) {
+    for (Toy* toy : mToys.mToys) toy->mRestitution = r;
+}
+
+void ZRKGame::SetElasticityToAllObjects(float e) {
+    for (Toy* toy : mToys.mToys) toy->mElasticity = e;
+}
+
+void ZRKGame::SetVelIterations(int n) { gPhysicsSettings->mVelIterations = n; }
+int ZRKGame::GetVelIterations() const { return gPhysicsSettings->mVelIterations; }
+void ZRKGame::SetMaxvABPSquared(float v) { gPhysicsSettings->SetMaxvABPSquared(v); }
+float ZRKGame::GetMaxvABPSquared() const { return gPhysicsSettings->GetMaxvABPSquared(); }
+void ZRKGame::SetSolvePntColToyToy(bool on) { gPhysicsSettings->mSolvePntColToyToy = on; }
+void ZRKGame::SetSolveLineColToyToy(bool on) { gPhysicsSettings->mSolveLineColToyToy = on; }
+void ZRKGame::SetSolvePenContacts(bool on) { gPhysicsSettings->mSolvePenContacts = on; }
+void ZRKGame::SetSolveJoints(bool on) { gPhysicsSettings->mSolveJoints = on; }
+void ZRKGame::SetUnPenetrate(bool on) { gPhysicsSettings->mUnPenetrate = on; }
+void ZRKGame::SetImmediateImpulses(bool on) { gPhysicsSettings->mImmediateImpulses = on; }
+void ZRKGame::SetVectorAngleMorph(bool on) { gPhysicsSettings->mVectorAngleMorph = on; }
+void ZRKGame::SetNormalizeResponseNormals1(bool on) { gPhysicsSettings->mNormalizeResponseNormals1 = on; }
+void ZRKGame::SetNormalizeResponseNormals2(bool on) { gPhysicsSettings->mNormalizeResponseNormals2 = on; }
+void ZRKGame::SetColNormal2Negate(bool on) { gPhysicsSettings->mColNormal2Negate = on; }
+void ZRKGame::SetOldResponseFunctions(bool on) { gPhysicsSettings->mOldResponseFunctions = on; }
+void ZRKGame::SetToySubPlayEnabled(int stage, bool on) { gPhysicsSettings->SetToySubPlayEnabled(stage, on); }
+bool ZRKGame::GetToySubPlayEnabled(int stage) const { return gPhysicsSettings->GetToySubPlayEnabled(stage); }
 
 }  // namespace ZRK

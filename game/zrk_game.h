@@ -63,6 +63,7 @@ public:
     int mFps;
     Array<int32_t> mFrameDeltas;
     int mFrameDeltaIndex;
+    Array<DeterminismSample> mReferenceSamples;  // what a replay is compared with
     bool mFastReplay;
     VectorI mMousePosition;
     VectorI mPreviousMousePosition;
@@ -110,6 +111,45 @@ public:
 
     // Lua asks for a new client size; applied by the next pass.
     void AskToResizeWindow() { mWannaResizeWindow = true; }
+    int GetWannaResizeWindowSizeX() const { return mWannaResizeWindowSizeX; }
+    void SetWannaResizeWindowSizeX(int x) { mWannaResizeWindowSizeX = x; }
+    int GetWannaResizeWindowSizeY() const { return mWannaResizeWindowSizeY; }
+    void SetWannaResizeWindowSizeY(int y) { mWannaResizeWindowSizeY = y; }
+    int GetCurrentFPS() const { return mFps; }
+
+    // Ticks per second for the game, the physics settings and the scene;
+    // values below 1 are refused.
+    void SetPhysicsFrequency(int hz);
+    int GetPhysicsFrequency() const { return mPhysicsFrequency; }
+    // A fresh, recording run.
+    void Reset();
+    void SetJoints_SSP(float value);
+    float GetJoints_SSP() const;
+    // Gravity for the settings and the scene's gravity vector (0, g).
+    void SetGravity(float g);
+    float GetGravity() const { return mGravity.mY; }
+    void SetSleepingEnabled(bool on);
+    bool GetSleepingEnabled() const;
+    // Restitution (toy against toy) and elasticity of every toy of the scene.
+    void SetRestitutionToAllObjects(float r);
+    void SetElasticityToAllObjects(float e);
+    void SetVelIterations(int n);
+    int GetVelIterations() const;
+    void SetMaxvABPSquared(float v);
+    float GetMaxvABPSquared() const;
+    void SetSolvePntColToyToy(bool on);
+    void SetSolveLineColToyToy(bool on);
+    void SetSolvePenContacts(bool on);
+    void SetSolveJoints(bool on);
+    void SetUnPenetrate(bool on);
+    void SetImmediateImpulses(bool on);
+    void SetVectorAngleMorph(bool on);
+    void SetNormalizeResponseNormals1(bool on);
+    void SetNormalizeResponseNormals2(bool on);
+    void SetColNormal2Negate(bool on);
+    void SetOldResponseFunctions(bool on);
+    void SetToySubPlayEnabled(int stage, bool on);
+    bool GetToySubPlayEnabled(int stage) const;
 
 private:
     bool mFirstPassDone = false;

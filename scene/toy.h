@@ -41,6 +41,9 @@ public:
     FastName mName;
     RandomGenerator mRandom;
     float mArea = 0;
+    float mRestitution = 0.13f;  // toy against toy
+    float mRestitutionWithTerrain = 0.13f;
+    float mElasticity = 0.2f;
     VectorF mPosition = VectorF(0, 0);
     float mOrientation = 0;
     VectorF mVelocity = VectorF(0, 0);
