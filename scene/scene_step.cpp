@@ -1,20 +1,12 @@
 // One physics tick, in the fixed order that determinism depends on, and the
 // passes that break toys and joints, remove small toys, finished particle
 // systems and expired explosions.
-#include <omp.h>
-
 #include "foundation/profiler.h"
-#include "scene/physics_settings.h"
+#include "scene/parallel.h"
 #include "scene/scene.h"
 #include "scene/toy_step.h"
 
 namespace ZRK {
-
-namespace {
-
-bool Parallel() { return gPhysicsSettings && gPhysicsSettings->mParallelism != 0; }
-
-}  // namespace
 
 void Scene::Step() {
     gProfiler->BeginTime(kProfilerLastFramePlaytime);
@@ -79,19 +71,15 @@ void Scene::TakeDeterminismSample() {}
 
 void Scene::PlayLights() {
     gProfiler->BeginTime(kProfilerLightsPlaytime);
-    const int32_t n = mLights.mCount;
     Light** lights = mLights.mItems;
-#pragma omp parallel for schedule(static) if (Parallel())
-    for (int32_t i = 0; i < n; ++i) lights[i]->StepFlicker();
+    ParallelFor(mLights.mCount, [lights](int32_t i) { lights[i]->StepFlicker(); });
     gProfiler->EndTime(kProfilerLightsPlaytime);
 }
 
 void Scene::BendObjectsStep() {
     gProfiler->BeginTime(kProfilerBendObjectsPlaytime);
-    const int32_t n = mBendObjects.mCount;
     BendObject** objects = mBendObjects.mItems;
-#pragma omp parallel for schedule(static) if (Parallel())
-    for (int32_t i = 0; i < n; ++i) objects[i]->Step();
+    ParallelFor(mBendObjects.mCount, [objects](int32_t i) { objects[i]->Step(); });
     gProfiler->EndTime(kProfilerBendObjectsPlaytime);
 }
 
@@ -115,24 +103,20 @@ void Scene::RemoveFinishedParticleSystems() {
 
 void Scene::PlayJoints() {
     gProfiler->BeginTime(kProfilerJointsPlaytime);
-    const int32_t n = mJoints.mCount;
     Joint** joints = mJoints.mItems;
-#pragma omp parallel for schedule(static) if (Parallel())
-    for (int32_t i = 0; i < n; ++i) joints[i]->Update();
+    ParallelFor(mJoints.mCount, [joints](int32_t i) { joints[i]->Update(); });
     gProfiler->EndTime(kProfilerJointsPlaytime);
 }
 
 void Scene::CountDownExplosions() {
-    const int32_t n = mExplosions.mCount;
     Explosion** explosions = mExplosions.mItems;
     const float dt = mDt;
-#pragma omp parallel for schedule(static) if (Parallel())
-    for (int32_t i = 0; i < n; ++i) {
+    ParallelFor(mExplosions.mCount, [explosions, dt](int32_t i) {
         Explosion* explosion = explosions[i];
-        if (!explosion->mHasLifetime) continue;
+        if (!explosion->mHasLifetime) return;
         explosion->mLifetime -= dt;
         explosion->mExpired = explosion->mLifetime <= 0;
-    }
+    });
 }
 
 void Scene::SolveJointDrives() {
@@ -142,10 +126,8 @@ void Scene::SolveJointDrives() {
 }
 
 void Scene::MeasureJoints() {
-    const int32_t n = mJoints.mCount;
     Joint** joints = mJoints.mItems;
-#pragma omp parallel for schedule(static) if (Parallel())
-    for (int32_t i = 0; i < n; ++i) joints[i]->Measure();
+    ParallelFor(mJoints.mCount, [joints](int32_t i) { joints[i]->Measure(); });
 }
 
 void Scene::RunRobotScripts() {

@@ -6,7 +6,15 @@
 
 namespace ZRK {
 
-Toy::Toy() : mJoints(4), mLinkedItems(4) { std::memset(mCollideWithId, 1, sizeof(mCollideWithId)); }
+Toy::Toy() : mJoints(4), mLinkedItems(4) {
+    std::memset(mCollideWithId, 1, sizeof(mCollideWithId));
+    for (int i = 0; i < kVelocityRingSize; ++i) {
+        mVelocityRing[i] = VectorF(0, 0);
+        mAngularVelocityRing[i] = 0;
+    }
+}
+
+Toy::~Toy() {}
 
 void Toy::RequestBreak(int32_t outlineIndex, VectorF impulse, bool coreToo) {
     mBreakRequest.mOutlineIndex = outlineIndex;

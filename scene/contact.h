@@ -1,0 +1,85 @@
+// The records of what a toy touches in a tick: contacts (point and line
+// contacts, and the crossings the grid's casts fill in), penetration piles,
+// coverage records and explosion impulses.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/vector.h"
+
+namespace ZRK {
+
+class Toy;
+class BendObject;
+struct GridSegment;
+
+// One toy edge in the grid: the outline index of the edge's start and its toy.
+struct ToyEdge {
+    int32_t mEdgeIndex;
+    Toy* mToy;
+};
+
+// One contact of a toy. The grid's casts fill the crossing part; the contact
+// code fills the rest.
+struct ContactRecord {
+    GridSegment* mTerrainEdge;  // the terrain edge hit, or null for a toy contact
+    ToyEdge* mToyEdge;          // the other toy's edge hit, or null for terrain
+    int32_t mPointIndex;        // this toy's outline point (the cast segment's index)
+    float mFraction;            // where along the sweep the hit lies, 0..1
+    VectorF mPoint;             // the contact point
+    VectorF mResolved;          // where the point ends the tick
+    VectorF mImpulse;           // impulse given at this contact during the tick
+    VectorF mArmA;              // perpendicular of (point - this toy's position): (-r.y, r.x)
+    VectorF mArmB;              // the same for the other toy
+    VectorF mNormal;
+    float mBounce;              // -(1 + restitution)
+    float mSlip;                // blend factor of the response
+    float mInverseMassSum;
+    VectorF mScratchA;          // the responses' working point velocities
+    VectorF mScratchB;
+    // Line contacts only.
+    int32_t mEdgeIndex;         // this toy's crossing edge
+    uint8_t mEntering;          // the cast enters the other body through the edge
+    int32_t mPair;              // the exit crossing closing this one's span, -1 none
+    VectorF mEdgeDirection;     // this toy's crossing edge, from its point to the next
+};
+
+// The chain of one toy's outline points that lies inside another toy or the terrain.
+struct PenetrationPile {
+    Toy* mOtherToy;             // null for a terrain pile
+    GridSegment* mEntryEdge;    // terrain piles only
+    GridSegment* mExitEdge;
+    VectorF mEntryPoint;
+    VectorF mExitPoint;
+    int32_t mEntryIndex;        // this toy's outline index at the entry
+    int32_t mExitIndex;         // and at the exit; the points after the entry up to the exit are inside
+    int32_t mOtherExitIndex;
+    int32_t mOtherEntryIndex;
+    int32_t mUnused;            // -1
+    float mDepth;
+    float mSharedDepth;
+    VectorF mImpulse;           // accumulated during the tick
+};
+
+// Which body covers an outline point, and whether the span to the next point
+// lies wholly inside another body.
+struct CoverageRecord {
+    BendObject* mTerrain;
+    Toy* mToy;
+    uint8_t mCovered;
+};
+
+// An explosion impulse given to one outline point during the tick.
+struct PointImpulse {
+    int32_t mOutlineIndex;
+    VectorF mImpulse;
+};
+
+// The extremes of the impulses of a tick, kept when impulses are collected.
+struct ImpulseAccumulator {
+    float mMostNegativeX, mMostNegativeY;
+    float mMostPositiveX, mMostPositiveY;
+    float mMostNegativeAngular, mMostPositiveAngular;
+};
+
+}  // namespace ZRK
