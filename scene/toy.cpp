@@ -35,6 +35,18 @@ bool Toy::BreakApart(Toy* a, Toy* b) {
     return false;
 }
 
+float Toy::InertiaAbout(VectorF localPoint) {
+    // The mesh's own inertia about a shifted centre comes with the mesh; until
+    // then the parallel-axis rule about the toy's origin.
+    return mInertia + mMass * localPoint.GetLengthSquared();
+}
+
+bool Toy::IsJointedWith(const Toy* toy) const {
+    for (Joint* joint : mJoints)
+        if (joint->GetOtherToy(this) == toy && toy) return true;
+    return false;
+}
+
 bool Toy::IsJointedTo(const Toy* toy) const {
     if (!toy || mJoints.mCount == 0) return false;
     Array<const Toy*> reached(64);

@@ -188,6 +188,12 @@ public:
     // Splits this toy into the two new toys a and b; clears the break request
     // first, so a split that fails leaves the toy whole without a request.
     bool BreakApart(Toy* a, Toy* b);
+    // Moment of inertia about a point in toy-local coordinates.
+    float InertiaAbout(VectorF localPoint);
+    // Appends a joint to the toy's joint list.
+    void AttachJoint(Joint* joint) { mJoints.Add(joint); }
+    // True when one of the toy's joints has `toy` as its other end.
+    bool IsJointedWith(const Toy* toy) const;
     // True when `toy` is reachable through joints, gear joints excluded.
     bool IsJointedTo(const Toy* toy) const;
 };
