@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "render/gl_context.h"
+
 namespace ZRK {
 
 namespace {
@@ -111,6 +113,7 @@ int MessageBoxA(const char* text, const char* title) {
 }
 
 void SetVideoMode(int width, int height, bool fullScreen) {
+    RequestGLPixelFormat();
     SDL_SetVideoMode(width, height, 32, SDL_OPENGL | (fullScreen ? SDL_FULLSCREEN : SDL_RESIZABLE));
 }
 

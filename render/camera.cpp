@@ -1,5 +1,7 @@
 #include "render/camera.h"
 
+#include <cmath>
+
 namespace ZRK {
 
 Camera::Camera()
@@ -41,6 +43,15 @@ void Camera::Update(int32_t milliseconds) {
             mZoomSpeed = 0;
         }
     }
+}
+
+RectF Camera::GetViewRect() const {
+    const float area = std::fabs(mViewWidthF * mViewHeightF);
+    const float e = area > 0.0f ? 1000.0f / std::sqrt(area) : 0.0f;
+    VectorF extent(mViewWidthF * e, mViewHeightF * e);
+    extent = extent * mScale * mZoom;
+    const VectorF half = extent / 2.0f;
+    return RectF(mPosition - half, mPosition + half);
 }
 
 void Camera::SetViewSize(int32_t width, int32_t height) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/rect.h"
 #include "foundation/vector.h"
 
 namespace ZRK {
@@ -28,6 +29,10 @@ public:
     // Advances the easing in fixed 5 ms steps; leftover milliseconds wait for
     // the next call, so the easing is the same at any frame rate.
     void Update(int32_t milliseconds);
+    // The visible world rectangle: the window's shape with the area of a
+    // 1000 x 1000 square, times the scale and the zoom, centred on the position.
+    // A view of zero area gives an empty rectangle at the position.
+    RectF GetViewRect() const;
     // Sets the view size in pixels (ints and floats).
     void SetViewSize(int32_t width, int32_t height);
 };

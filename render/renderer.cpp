@@ -1,19 +1,294 @@
 #include "render/renderer.h"
 
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "foundation/profiler.h"
+#include "render/draw_batch.h"
+#include "render/gl_context.h"
+#include "scene/light.h"
+
 namespace ZRK {
 
 Renderer* gRenderer = nullptr;
 
-Renderer::Renderer() { gRenderer = this; }
+namespace {
+
+void StartTime(int item) {
+    if (gProfiler) gProfiler->BeginTime(item);
+}
+
+void StopTime(int item) {
+    if (gProfiler) gProfiler->EndTime(item);
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : mGLReady(0),
+      mWindowWidth(0),
+      mWindowHeight(0),
+      mWindowWidthF(0.0f),
+      mWindowHeightF(0.0f),
+      mRecordPool(32),
+      mBindingPool(32),
+      mVisibleRect(0.0f, 0.0f, 0.0f, 0.0f),
+      mVisibleAngle(0.0f),
+      mCaptureImage(nullptr),
+      mContextCreated(0) {
+    gRenderer = this;
+    for (RendererLightSlot& slot : mLightSlots) slot = {0, 0};
+}
 
 Renderer::~Renderer() {
     if (gRenderer == this) gRenderer = nullptr;
 }
 
-void Renderer::Init(int width, int height) { mHasContext = true; }
+bool Renderer::Init(int width, int height) {
+    mWindowWidth = width;
+    mWindowHeight = height;
+    mWindowWidthF = static_cast<float>(width);
+    mWindowHeightF = static_cast<float>(height);
+    const bool created = CreateContext();
+    mGLReady = created ? 1 : 0;
+    mContextCreated = created ? 1 : 0;
+    return created;
+}
 
-void Renderer::ReleaseContext() { mHasContext = false; }
+bool Renderer::CreateContext() {
+    RequestGLPixelFormat();
+    if (!AcquireGLContext()) return false;
+    glViewport(0, 0, mWindowWidth, mWindowHeight);
+    (void)glGetError();
+    return true;
+}
 
-void Renderer::RenderFrame(bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud) {}
+void Renderer::ReleaseContext() {
+    ReleaseGLContext();
+    mGLReady = 0;
+    ReleaseTextureBindings();
+    mContextCreated = 0;
+}
+
+void Renderer::ReleaseTextureBindings() { mBindingPool.Clear(); }
+
+TextureBinding* Renderer::AddTextureBinding() { return mBindingPool.AddNew(); }
+
+bool Renderer::RenderFrame(bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud) {
+    StartTime(kProfilerRenderTime);
+    StartTime(kProfilerRenderPrepare);
+
+    mCommandList.Clear();
+    BeginCommands();
+    if (quitPrompt || blankFrame) {
+        // The quit prompt is placed in window pixels; a blank frame shows nothing.
+        SetCamera(RectF(0.0f, 0.0f, mWindowWidthF, mWindowHeightF), 0.0f);
+    }
+    StopTime(kProfilerRenderPrepare);
+
+    ExecuteCommands();
+
+    StartTime(kProfilerRenderFlipBuffer);
+    if (imageFile.empty()) {
+        if (mGLReady) SwapGLBuffers();
+    } else {
+        // The frame is read before the swap, so the saved picture is the one then shown.
+        ReadPixels(mReadBackBuffer, mWindowWidth, mWindowHeight, false, true);
+    }
+    StopTime(kProfilerRenderFlipBuffer);
+    StopTime(kProfilerRenderTime);
+    return true;
+}
+
+bool Renderer::ExecuteCommands() {
+    StartTime(kProfilerRenderStart);
+    if (mGLReady) ClearScreen();
+    StopTime(kProfilerRenderStart);
+
+    StartTime(kProfilerRenderProcessCommands);
+    const bool executed = mCommandList.Execute();
+    StopTime(kProfilerRenderProcessCommands);
+
+    StartTime(kProfilerRenderEndRender);
+    if (mGLReady) glFinish();
+    StopTime(kProfilerRenderEndRender);
+    return executed;
+}
+
+void Renderer::BeginCommands() {
+    for (RendererLightSlot& slot : mLightSlots) slot = {0, 0};
+    mCommandList.Begin();
+}
+
+bool Renderer::SetCamera(const RectF& rect, float angle) {
+    mVisibleRect = rect;
+    mVisibleAngle = angle;
+    mCommandList.SetCamera(rect, angle);
+    return true;
+}
+
+void Renderer::ClearScreen() {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    (void)glGetError();
+    glClear(GL_COLOR_BUFFER_BIT);
+    (void)glGetError();
+}
+
+bool Renderer::ReadPixels(Array<uint8_t>& buffer, int32_t width, int32_t height, bool withAlpha, bool swap) {
+    if (!mGLReady || width <= 0 || height <= 0) return false;
+    const int64_t bytes = static_cast<int64_t>(width) * height * (withAlpha ? 4 : 3);
+    if (bytes > INT32_MAX) return false;
+    if (buffer.mCount < bytes && !buffer.Resize(static_cast<int32_t>(bytes), static_cast<int32_t>(bytes)))
+        return false;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    (void)glGetError();
+    glReadPixels(0, 0, width, height, withAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, buffer.mItems);
+    (void)glGetError();
+    if (swap) SwapGLBuffers();
+    return true;
+}
+
+bool Renderer::IsVisible(const RectF& rect) const {
+    const RectF& v = mVisibleRect;
+    if (rect.mP2.mX < v.mP1.mX || rect.mP1.mX > v.mP2.mX) return false;
+    if (rect.mP2.mY < v.mP1.mY || rect.mP1.mY > v.mP2.mY) return false;
+    return true;
+}
+
+VertexArrayRecord* Renderer::GetParticleRecord(DrawBatch& batch) {
+    if (!batch.mRecord) batch.mRecord = mRecordPool.AddNew();
+    return batch.mRecord;
+}
+
+TextureBinding* Renderer::GetTextureBinding(const Texture* texture) {
+    // Textures get their bindings from the texture library's upload path.
+    (void)texture;
+    return nullptr;
+}
+
+bool Renderer::SubmitBatch(DrawBatch& batch, bool wireframe, int32_t alpha) {
+    if (!IsVisible(batch.mBounds)) return false;
+
+    VertexArrayRecord* record = nullptr;
+    bool runOpen = false;
+    int32_t runCell = 0;
+    int32_t runFirst = 0;
+    int32_t runCount = 0;
+
+    // Draws the open run; false when the batch's record cannot be made or filled.
+    auto drawRun = [&]() -> bool {
+        runOpen = false;
+        if (runCount < 1) return true;
+        if (!record) {
+            record = GetParticleRecord(batch);
+            if (!record || !record->CopyFromBatch(batch)) return false;
+            mCommandList.SetArrays(record);
+            if (!wireframe && batch.mTexture) {
+                if (const TextureBinding* binding = GetTextureBinding(batch.mTexture)) BindTexture(binding);
+            }
+            if (alpha != 255) {
+                const uint8_t a = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+                mCommandList.SetColor(ColorRGBA(255, 255, 255, a));
+            }
+        }
+        if (record->mMaterial.mLighting) {
+            const TriangleGridCell& first = batch.mCells[runCell];
+            AssignLights(first.mLights, first.mLightCount);
+        }
+        mCommandList.DrawElements(record->mKind, 3 * runFirst, runCount, wireframe, record);
+        return true;
+    };
+
+    for (int32_t i = 0; i < batch.mCells.mCount; ++i) {
+        const TriangleGridCell& cell = batch.mCells[i];
+        if (!IsVisible(cell.mBounds)) {
+            if (runOpen && !drawRun()) return false;
+            continue;
+        }
+        if (runOpen && runCount > 0 && cell.mSameLightsAsPrevious) {
+            runCount += cell.mTriangleCount;
+            continue;
+        }
+        if (runOpen && !drawRun()) return false;
+        runOpen = true;
+        runCell = i;
+        runFirst = cell.mFirstTriangle;
+        runCount = cell.mTriangleCount;
+    }
+    if (runOpen && !drawRun()) return false;
+    return true;
+}
+
+bool Renderer::SubmitDebugBatch(DrawBatch& batch) {
+    if (!IsVisible(batch.mBounds) || batch.mVertices.mCount <= 0) return false;
+    VertexArrayRecord* record = GetParticleRecord(batch);
+    if (!record) return false;
+    record->CopyPointsFromBatch(batch);
+    mCommandList.SetArrays(record);
+    DrawArraysWire(record->mKind, 0, record->mPositions.mCount);
+    return true;
+}
+
+void Renderer::AssignLights(Light* const* lights, int32_t count) {
+    if (count <= 0 || !lights) {
+        for (int32_t slot = 0; slot < kRendererLightSlots; ++slot) {
+            if (!mLightSlots[slot].mEnabled) continue;
+            mCommandList.LightEnable(slot, false);
+            mLightSlots[slot].mEnabled = 0;
+        }
+        return;
+    }
+    for (RendererLightSlot& slot : mLightSlots) slot.mInUse = 0;
+    int32_t nextFree = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Light* light = lights[i];
+        if (!light) continue;
+        if (nextFree >= kRendererLightSlots) break;
+        const int32_t slot = nextFree++;
+        mLightSlots[slot].mInUse = 1;
+        if (!mLightSlots[slot].mEnabled) {
+            mCommandList.LightEnable(slot, true);
+            mLightSlots[slot].mEnabled = 1;
+        }
+        const float position[4] = {light->mPosition.mX, light->mPosition.mY, -4.4f * std::fabs(light->mRadius),
+                                   1.0f};
+        const float color[4] = {light->mColor.mRed, light->mColor.mGreen, light->mColor.mBlue,
+                                light->mColor.mAlpha};
+        mCommandList.LightParams(slot, position, color);
+    }
+    for (int32_t slot = 0; slot < kRendererLightSlots; ++slot) {
+        if (mLightSlots[slot].mEnabled && !mLightSlots[slot].mInUse) {
+            mCommandList.LightEnable(slot, false);
+            mLightSlots[slot].mEnabled = 0;
+        }
+    }
+}
+
+void Renderer::SetTransform(const VectorF& pivot, float angle, const VectorF& offset) {
+    uint8_t* at = mCommandList.Append(kCmdSetTransform, 20);
+    if (!at) return;
+    at = PutFloat(at, pivot.mX);
+    at = PutFloat(at, pivot.mY);
+    at = PutFloat(at, angle);
+    at = PutFloat(at, offset.mX);
+    PutFloat(at, offset.mY);
+}
+
+void Renderer::BindTexture(const TextureBinding* binding) {
+    if (uint8_t* at = mCommandList.Append(kCmdBindTexture, kPointerBytes)) PutPointer(at, binding);
+}
+
+void Renderer::UploadTexture(TextureBinding* binding) {
+    if (uint8_t* at = mCommandList.Append(kCmdUploadTexture, kPointerBytes)) PutPointer(at, binding);
+}
+
+void Renderer::DrawArraysWire(int32_t kind, int32_t first, int32_t count) {
+    uint8_t* at = mCommandList.Append(kCmdDrawArraysWire, 12);
+    if (!at) return;
+    at = PutInt32(at, kind);
+    at = PutInt32(at, first);
+    PutInt32(at, count);
+}
 
 }  // namespace ZRK

@@ -1,25 +1,114 @@
-// The single OpenGL renderer and its frame command list. Only the renderer
-// touches OpenGL.
+// The single OpenGL renderer. Drawing code hands it draw batches, which it
+// turns into commands of the frame's command list; once per pass the list is
+// executed against OpenGL and the frame shown. Only the renderer touches OpenGL.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "foundation/array.h"
+#include "foundation/rect.h"
+#include "foundation/vector.h"
+#include "render/render_command_list.h"
+#include "render/texture_binding.h"
+#include "render/vertex_array_record.h"
 
 namespace ZRK {
 
+class DrawBatch;
+class Image;
+class Light;
+class Texture;
+
+constexpr int32_t kRendererLightSlots = 8;
+
+// State of one OpenGL light while the commands are built.
+struct RendererLightSlot {
+    uint8_t mInUse;
+    uint8_t mEnabled;
+};
+
 class Renderer {
 public:
-    bool mHasContext = false;
+    RenderCommandList mCommandList;
+    uint8_t mGLReady;                      // clearing, finishing, swapping and reading back need it
+    int32_t mWindowWidth;
+    int32_t mWindowHeight;
+    float mWindowWidthF;
+    float mWindowHeightF;
+    PtrArray<VertexArrayRecord> mRecordPool;   // the renderer's copies of batches
+    PtrArray<TextureBinding> mBindingPool;     // the uploaded textures
+    RectF mVisibleRect;                    // the camera last set; batches and cells outside are culled
+    float mVisibleAngle;
+    RendererLightSlot mLightSlots[kRendererLightSlots];
+    Array<uint8_t> mReadBackBuffer;        // window width x height x 4 bytes
+    Image* mCaptureImage;                  // created on first capture and reused
+    int32_t mContextCreated;               // non-zero once Init succeeded
 
     Renderer();
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-    // Takes the OpenGL context of the window's video mode and sets the viewport.
-    void Init(int width, int height);
-    // Forgets the context before a video-mode change; textures re-upload on next use.
+    // Stores the drawable size in pixels and takes the window's OpenGL context;
+    // OpenGL ready and context created := whether that worked.
+    bool Init(int width, int height);
+    // Takes the OpenGL context of the window's video mode and makes the viewport
+    // cover the window; true on success.
+    bool CreateContext();
+    // Before a video-mode change: lets go of the context, clears the ready and
+    // created flags and frees every texture binding. Each texture must then
+    // forget its binding so that it is uploaded again on its next use.
     void ReleaseContext();
+    // Frees every texture binding with its pixels (no OpenGL call).
+    void ReleaseTextureBindings();
+    // A new, empty texture binding in the pool; null when none can be made.
+    TextureBinding* AddTextureBinding();
+
     // Draws one frame: the quit prompt, a blank frame, or the scene; with an
-    // image file name the frame is saved instead of shown.
-    void RenderFrame(bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud);
+    // image file name the frame is read back before it is shown. True.
+    bool RenderFrame(bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud);
+    // Clears the screen (when OpenGL is ready), executes the command list and
+    // waits for OpenGL to finish; the result of the execution.
+    bool ExecuteCommands();
+
+    // Clears the light slots and starts the command list.
+    void BeginCommands();
+    // Visible rectangle := rect and angle; appends SetCamera through the list's filter. True.
+    bool SetCamera(const RectF& rect, float angle);
+    RectF GetCamera() const { return mVisibleRect; }
+    // Black, fully transparent clear of the colour buffer.
+    void ClearScreen();
+    // Reads the whole width x height window from (0, 0) as RGB or RGBA bytes,
+    // bottom row first, into the buffer (grown to fit), then swaps the buffers
+    // when asked. False when OpenGL is not ready or the size is not positive.
+    bool ReadPixels(Array<uint8_t>& buffer, int32_t width, int32_t height, bool withAlpha, bool swap);
+
+    // False when the rect lies wholly left, right, above or below the visible
+    // rectangle; touching counts as visible.
+    bool IsVisible(const RectF& rect) const;
+    // Draws the visible cells of the batch, runs of cells with the same lights
+    // in one draw; alpha below 255 draws it in white of that alpha instead of
+    // its vertex colours. False when the batch is not visible or its record
+    // cannot be made or filled.
+    bool SubmitBatch(DrawBatch& batch, bool wireframe, int32_t alpha);
+    // Draws all vertices of an overlay batch in wireframe, without indices.
+    bool SubmitDebugBatch(DrawBatch& batch);
+    // Appends the light commands for one run of cells lit by these lights.
+    void AssignLights(Light* const* lights, int32_t count);
+    // The batch's record, created in the pool when missing; null when it cannot be.
+    VertexArrayRecord* GetParticleRecord(DrawBatch& batch);
+    // The binding of a texture that has been prepared for upload, or null.
+    static TextureBinding* GetTextureBinding(const Texture* texture);
+
+    // Commands whose payload the renderer writes in place.
+    // A modelview for an object drawn rotated by angle about pivot and shifted
+    // by offset; all zero restores the camera's view.
+    void SetTransform(const VectorF& pivot, float angle, const VectorF& offset);
+    void BindTexture(const TextureBinding* binding);
+    // Uploads the binding's pending pixels when the list executes.
+    void UploadTexture(TextureBinding* binding);
+    void DrawArraysWire(int32_t kind, int32_t first, int32_t count);
 };
 
 extern Renderer* gRenderer;
