@@ -21,11 +21,9 @@ void MakeBlock(Image& image, int32_t w, int32_t h, RectI opaque) {
 }
 
 // A request with smoothing off, in picture pixels, not centred.
-PictureShape RawRequest() {
-    PictureShape request;
-    request.mSettings.mSmoothing = false;
-    return request;
-}
+struct RawRequest : PictureShape {
+    RawRequest() { mSettings.mSmoothing = false; }
+};
 
 Array<VectorF> Outline(std::initializer_list<VectorF> points) {
     Array<VectorF> outline;
@@ -124,8 +122,8 @@ TEST(PictureShapeTest, EqualRequestsShareOneShape) {
     holder = &scaled;
     ASSERT_TRUE(PictureShape::GetOrBuild(holder, 0, 0, 0, 0, &image, cache));
     EXPECT_NE(holder, built);
-    PictureShape raw = RawRequest();
-    PictureShape rawScaled = RawRequest();
+    RawRequest raw;
+    RawRequest rawScaled;
     rawScaled.mSettings.mScale = VectorF(2.0f, 2.0f);
     holder = &raw;
     ASSERT_TRUE(PictureShape::GetOrBuild(holder, 0, 0, 0, 0, &image, cache));
@@ -150,7 +148,7 @@ TEST(PictureShapeTest, TheCentreIsReportedInUnscaledPixels) {
     Image image;
     MakeBlock(image, 20, 10, RectI(5, 0, 15, 10));  // corners (5, 0)-(15, 10)
     PtrArray<PictureShape> cache;
-    PictureShape request = RawRequest();
+    RawRequest request;
     request.mSettings.mScale = VectorF(2.0f, 2.0f);
     PictureShape* holder = &request;
     ASSERT_TRUE(PictureShape::GetOrBuild(holder, 0, 0, 0, 0, &image, cache));
@@ -172,7 +170,7 @@ TEST(PictureShapeTest, TheCentreIsReportedInUnscaledPixels) {
     EXPECT_EQ(outline.mItems[outline.mCount], outline[0]);
 
     // Centred, the outline's own centroid is the origin; the centre stays in pixels.
-    PictureShape centred = RawRequest();
+    RawRequest centred;
     centred.mSettings.mScale = VectorF(2.0f, 2.0f);
     centred.mSettings.mCentred = true;
     holder = &centred;
@@ -192,7 +190,7 @@ TEST(PictureShapeTest, TheCropRectangleLimitsTheTrace) {
     FillImage(pixels, image);
 
     PtrArray<PictureShape> whole, cropped;
-    PictureShape request = RawRequest();
+    RawRequest request;
     PictureShape* holder = &request;
     ASSERT_TRUE(PictureShape::GetOrBuild(holder, 0, 0, 0, 0, &image, whole));
     EXPECT_EQ(holder->mOutline[0], VectorF(2.0f, 1.0f));  // the first blob from the top
@@ -207,8 +205,8 @@ TEST(PictureShapeTest, CirclesKeepThePointCountAtTheMeanRadius) {
     Image image;
     MakeBlock(image, 30, 20, RectI(3, 2, 27, 18));
     PtrArray<PictureShape> cache;
-    PictureShape outlineRequest = RawRequest();
-    PictureShape circleRequest = RawRequest();
+    RawRequest outlineRequest;
+    RawRequest circleRequest;
     circleRequest.mSettings.mCircle = true;
     PictureShape* outline = &outlineRequest;
     PictureShape* circle = &circleRequest;
@@ -235,7 +233,7 @@ TEST(PictureShapeTest, SmoothingARectangleKeepsCornersAndShortSegments) {
     Image image;
     MakeBlock(image, 48, 24, RectI(4, 2, 44, 22));  // corners (4, 2)-(44, 22)
     PtrArray<PictureShape> cache;
-    PictureShape raw = RawRequest();
+    RawRequest raw;
     PictureShape smoothRequest;
     smoothRequest.mSettings.mMaxSegment = 6;
     PictureShape* traced = &raw;
