@@ -296,41 +296,28 @@ const char* const kResizeHorizontalPicture[32] = {
     "                                ",
 };
 
-// ArrowCross, hot spot (0, 0)
-const char* const kArrowCrossPicture[32] = {
-    "X                               ",
-    "XX                              ",
-    "X.X                             ",
-    "X..X                            ",
-    "X...X                           ",
-    "X....X                          ",
-    "X.....X                         ",
-    "X......X                        ",
-    "X.......X                       ",
-    "X........X                      ",
-    "X.........X                     ",
-    "X..........X                    ",
-    "X...........X                   ",
-    "X............X                  ",
-    "X......XXXXXXXX                 ",
-    "X...X..X                        ",
-    "X..XX..X                        ",
-    "X.X  X..X                       ",
-    "XX   X..X                       ",
-    "X     X..X                      ",
-    "      X..X                      ",
-    "       X..X                     ",
-    "       XXX                      ",
-    "                 X   X          ",
-    "                  X X           ",
-    "                   X            ",
-    "                  X X           ",
-    "                 X   X          ",
-    "                                ",
-    "                                ",
-    "                                ",
-    "                                ",
+// ArrowCross, hot spot (0, 0): the arrow with a small X below and to the
+// right of its tip, painted over the arrow's rows at start.
+const char* const kCrossMark[5] = {"X   X", " X X ", "  X  ", " X X ", "X   X"};
+const int kCrossMarkX = 17;
+const int kCrossMarkY = 23;
+
+struct ArrowCrossPicture {
+    char mRows[32][33];
+    const char* mPointers[32];
+    ArrowCrossPicture() {
+        for (int y = 0; y < 32; ++y) {
+            std::memcpy(mRows[y], kArrowPicture[y], 33);
+            mPointers[y] = mRows[y];
+        }
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (kCrossMark[y][x] == 'X') mRows[kCrossMarkY + y][kCrossMarkX + x] = 'X';
+    }
 };
+const ArrowCrossPicture kArrowCross;
+const char* const* const kArrowCrossPicture = kArrowCross.mPointers;
+
 
 struct CursorPicture {
     const char* const* mRows;
