@@ -136,6 +136,17 @@ public:
     // Turns the toy `start` and every toy jointed to it (gear joints excluded)
     // into a new dead robot, taking them out of `from`.
     Robot* SplitOffDeadRobot(Robot* from, Toy* start);
+
+    // A new joint in the scene's (or the robot builder's) joint list that pins
+    // toy A to toy B, or to the world point positionB when toy B is null. Each
+    // position is an anchor in its toy's frame, given in picture pixels when its
+    // by-picture flag is set. The two toys stop colliding with each other; the
+    // joint is attached to its toys and to the robot. Null without toy A.
+    Joint* AddJointBetweenToys(Toy* toyA, VectorF positionA, Toy* toyB, const FastName& name, Robot* robot,
+                               VectorF positionB, bool aByPicture, bool bByPicture, bool inBuilderLists);
+    // Fills every joint's debug geometry (parallel); the joint at the joint
+    // list's current index is drawn selected.
+    void PrepareJointsDraw();
 };
 
 }  // namespace ZRK
