@@ -1,13 +1,863 @@
 #include "scene/collision_grid.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "foundation/color.h"
+#include "scene/explosion.h"
+#include "scene/mesh_geometry.h"
 #include "scene/toy.h"
 
 namespace ZRK {
 
+namespace {
+
+// Grids above this many cells are refused (two stores of 4-byte cell heads each).
+const int64_t kMaxCellCount = int64_t(1) << 24;
+const float kHalfPi = 1.5707963267948966f;
+const float kEdgeTickLength = 3.0f;
+
+// Index modulo a positive count, also for negative indices.
+int32_t WrapIndex(int32_t index, int32_t count) {
+    int32_t r = index % count;
+    return r < 0 ? r + count : r;
+}
+
+float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
+
+// The cell coordinate of a world coordinate on one axis, not yet checked
+// against the grid: ((int)v - origin) / 8, truncating. False for NaN; values
+// beyond the int range are held far outside the grid instead of overflowing.
+bool CellCoord(float v, int32_t origin, int32_t shift, int64_t& cell) {
+    if (!(v == v)) return false;
+    double t = static_cast<double>(v);
+    if (t > 1e15) t = 1e15;
+    if (t < -1e15) t = -1e15;
+    cell = (static_cast<int64_t>(t) - origin) / (int64_t(1) << shift);
+    return true;
+}
+
+void ClearRecord(ContactRecord& record) {
+    std::memset(static_cast<void*>(&record), 0, sizeof(record));
+    record.mPartnerIndex = -1;
+    record.mPair = -1;
+}
+
+// Marks a link as tested by the current cast; false when this cast tested it
+// already. Casts within one cell use no stamps.
+bool FirstTestOfLink(GridLink& link, bool stamped, int32_t stamp) {
+    if (!stamped) return true;
+    if (link.mStamp == stamp) return false;
+    link.mStamp = stamp;
+    return true;
+}
+
+// The crossing part every record shares: where the cast of direction d crosses
+// the edge (its vector given), and whether it enters the body there.
+void BeginCrossing(ContactRecord& record, VectorF point, float t, int32_t outlineIndex, VectorF edge, VectorF d) {
+    ClearRecord(record);
+    record.mPoint = point;
+    record.mFraction = t;
+    record.mPointIndex = outlineIndex;
+    record.mEdgeIndex = outlineIndex;
+    record.mEntering = Cross(edge, d) > 0.0f ? 1 : 0;
+}
+
+// Perpendicular of an arm: (-r.y, r.x).
+VectorF Arm(const VectorF& point, const VectorF& position) {
+    VectorF r = point - position;
+    return VectorF(-r.mY, r.mX);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Setup and cells
+
+bool CollisionGrid::Setup(const RectF& bounds) {
+    mCellsX = mCellsY = mCellCount = mXBits = 0;
+    mOriginX = mOriginY = mEndX = mEndY = 0;
+    mCellSize = 8;
+    mCellShift = 3;
+    mTerrainLists.Init(0);
+    mToyLists.Init(0);
+    mTerrainSegments.Free();
+    mToyEdges.Free();
+
+    const float limit = 536870912.0f;  // 2^29: the corners and sizes stay well within int32
+    const float corners[4] = {bounds.mP1.mX, bounds.mP1.mY, bounds.mP2.mX, bounds.mP2.mY};
+    for (float c : corners)
+        if (!(c > -limit && c < limit)) return false;
+    int32_t originX = static_cast<int32_t>(bounds.mP1.mX) - 1;
+    int32_t originY = static_cast<int32_t>(bounds.mP1.mY) - 1;
+    int32_t endX = static_cast<int32_t>(bounds.mP2.mX) + 1;
+    int32_t endY = static_cast<int32_t>(bounds.mP2.mY) + 1;
+    int32_t sizeX = endX - originX;
+    int32_t sizeY = endY - originY;
+    if (sizeX <= 0 || sizeY <= 0) return false;
+
+    int32_t cellsX = 1, cellsY = 1, xBits = 0;
+    while (cellsX < (sizeX >> mCellShift)) {
+        cellsX <<= 1;
+        ++xBits;
+    }
+    while (cellsY < (sizeY >> mCellShift)) cellsY <<= 1;
+    int64_t count = int64_t(cellsX) * cellsY;
+    if (count > kMaxCellCount) return false;
+    if (count < 2) {  // the stores need two cells at least
+        cellsX = 2;
+        xBits = 1;
+        count = 2 * int64_t(cellsY);
+    }
+
+    // Centred on the requested rectangle.
+    int32_t halfAddedX = (cellsX * mCellSize - sizeX) / 2;
+    int32_t halfAddedY = (cellsY * mCellSize - sizeY) / 2;
+    originX -= halfAddedX;
+    endX += halfAddedX;
+    originY -= halfAddedY;
+    endY += halfAddedY;
+
+    if (!mTerrainLists.Init(static_cast<int32_t>(count)) || !mToyLists.Init(static_cast<int32_t>(count)) ||
+        !mTerrainSegments.Resize(mTerrainLists.mLinks.mCount, mTerrainLists.mLinks.mCount) ||
+        !mToyEdges.Resize(mToyLists.mLinks.mCount, mToyLists.mLinks.mCount)) {
+        mTerrainLists.Init(0);
+        mToyLists.Init(0);
+        return false;
+    }
+    mOriginX = originX;
+    mOriginY = originY;
+    mEndX = endX;
+    mEndY = endY;
+    mCellsX = cellsX;
+    mCellsY = cellsY;
+    mXBits = xBits;
+    mCellCount = static_cast<int32_t>(count);
+    return true;
+}
+
+int32_t CollisionGrid::CellIndexOf(VectorF point) const {
+    int64_t cx, cy;
+    if (mCellCount == 0 || !CellCoord(point.mX, mOriginX, mCellShift, cx) ||
+        !CellCoord(point.mY, mOriginY, mCellShift, cy))
+        return -1;
+    if (cx < 0 || cx >= mCellsX || cy < 0 || cy >= mCellsY) return -1;
+    return static_cast<int32_t>(cx) + (static_cast<int32_t>(cy) << mXBits);
+}
+
+bool CollisionGrid::BlockOf(VectorF p0, VectorF p1, CellBlock& block) const {
+    int64_t x0, y0, x1, y1;
+    if (mCellCount == 0 || !CellCoord(p0.mX, mOriginX, mCellShift, x0) ||
+        !CellCoord(p0.mY, mOriginY, mCellShift, y0) || !CellCoord(p1.mX, mOriginX, mCellShift, x1) ||
+        !CellCoord(p1.mY, mOriginY, mCellShift, y1))
+        return false;
+    block.mSingleCell = x0 == x1 && y0 == y1;
+    int64_t loX = x0 < x1 ? x0 : x1, hiX = x0 < x1 ? x1 : x0;
+    int64_t loY = y0 < y1 ? y0 : y1, hiY = y0 < y1 ? y1 : y0;
+    // Cells outside the grid have no index and are skipped.
+    if (loX < 0) loX = 0;
+    if (loY < 0) loY = 0;
+    if (hiX > mCellsX - 1) hiX = mCellsX - 1;
+    if (hiY > mCellsY - 1) hiY = mCellsY - 1;
+    if (loX > hiX || loY > hiY) return false;
+    block.mX0 = static_cast<int32_t>(loX);
+    block.mY0 = static_cast<int32_t>(loY);
+    block.mX1 = static_cast<int32_t>(hiX);
+    block.mY1 = static_cast<int32_t>(hiY);
+    return true;
+}
+
+bool CollisionGrid::FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1) {
+    CellBlock block;
+    if (!BlockOf(p0, p1, block)) return true;  // wholly outside the grid: nothing to file
+    for (int32_t x = block.mX0; x <= block.mX1; ++x)
+        for (int32_t y = block.mY0; y <= block.mY1; ++y)
+            if (!lists.AddEntry(link, x + (y << mXBits))) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Terrain side
+
+void CollisionGrid::ResetTerrain() {
+    mTerrainLists.Init(mCellCount);
+    mTerrainSegments.Resize(mTerrainLists.mLinks.mCount, mTerrainLists.mLinks.mCount);
+}
+
+bool CollisionGrid::AddTerrainEdges(int32_t object, const VectorF* points, int32_t count, float slippery,
+                                    bool reversed) {
+    if (!mTerrainLists.IsLiveObject(object) || mTerrainLists.mObjects[object].mLinkCount > 0) return false;
+    if (!points || count <= 2) return false;
+    if (!mTerrainLists.AddLinks(object, count)) return false;
+    int32_t links = mTerrainLists.mLinks.mCount;
+    if (mTerrainSegments.mCount < links && !mTerrainSegments.Resize(links, links)) {
+        mTerrainLists.ReleaseLinks(object);
+        return false;
+    }
+    BendObject* owner = static_cast<BendObject*>(mTerrainLists.mObjects[object].mData);
+    int32_t k = 0;
+    for (int32_t l = mTerrainLists.mObjects[object].mFirstLink; l >= 0; l = mTerrainLists.mLinks[l].mNext, ++k) {
+        int32_t first = reversed ? count - 1 - k : k;
+        int32_t second = reversed ? WrapIndex(first - 1, count) : WrapIndex(first + 1, count);
+        GridSegment& segment = mTerrainSegments[l];
+        segment.mStart = points[first];
+        segment.mEnd = points[second];
+        segment.mBounds = RectF::BoundsOfPoints(&segment.mStart, 1);
+        RectF::ExpandToPoint(segment.mEnd, segment.mBounds);
+        segment.mCovered = 0;
+        VectorF d = segment.mEnd - segment.mStart;
+        d.MakeUnit();
+        segment.mDirection = d;
+        segment.mNormal = VectorF(d.mY, -d.mX);
+        segment.mNormalAngle = segment.mNormal.GetAngle();
+        float tangentAngle = segment.mNormalAngle + kHalfPi;
+        segment.mTangentFromAngle = VectorF(CosF(tangentAngle), SinF(tangentAngle));
+        segment.mSlippery = slippery;
+        segment.mObject = owner;
+        segment.mEdgeIndex = first;
+    }
+    return true;
+}
+
+bool CollisionGrid::FileTerrainEdges(int32_t object) {
+    if (!mTerrainLists.IsLiveObject(object)) return false;
+    for (int32_t l = mTerrainLists.mObjects[object].mFirstLink; l >= 0; l = mTerrainLists.mLinks[l].mNext) {
+        const GridSegment& segment = mTerrainSegments[l];
+        if (!FileLink(mTerrainLists, l, segment.mStart, segment.mEnd)) return false;
+    }
+    return true;
+}
+
+int32_t CollisionGrid::AddTerrainObject(BendObject* owner, const VectorF* points, int32_t count, float slippery,
+                                        bool reversed) {
+    int32_t object = mTerrainLists.AddObject(owner);
+    if (object < 0) return -1;
+    if (!AddTerrainEdges(object, points, count, slippery, reversed) || !FileTerrainEdges(object)) {
+        mTerrainLists.RemoveObject(object);
+        return -1;
+    }
+    return object;
+}
+
+void CollisionGrid::MarkCoveredTerrainEdges() {
+    for (int32_t o = mTerrainLists.mFirstLiveObject; o >= 0; o = mTerrainLists.mObjects[o].mNext) {
+        const GridObject& object = mTerrainLists.mObjects[o];
+        int32_t n = object.mLinkCount;
+        if (n <= 0 || !mScratchOutline.Resize(n, 0)) continue;
+        // The outline in the order of the object's links: edge k starts at point k.
+        for (int32_t l = object.mFirstLink; l >= 0; l = mTerrainLists.mLinks[l].mNext)
+            mScratchOutline.Add(mTerrainSegments[l].mStart);
+        const BendObject* self = static_cast<const BendObject*>(object.mData);
+        if (!CastPolyline(mScratchCrossings, mScratchOutline.mItems, mScratchOutline.mCount, true, false, self,
+                          nullptr, nullptr) ||
+            mScratchCrossings.mCount <= 1)
+            continue;
+        if (mScratchCoverage.mCapacity < n && !mScratchCoverage.Resize(n, 0)) continue;
+        mScratchCoverage.mCount = n;
+        std::memset(static_cast<void*>(mScratchCoverage.mItems), 0, sizeof(CoverageRecord) * size_t(n));
+        OutlineCoverageSweep(mScratchCrossings, mScratchCoverage);
+        int32_t k = 0;
+        for (int32_t l = object.mFirstLink; l >= 0 && k < n; l = mTerrainLists.mLinks[l].mNext, ++k)
+            mTerrainSegments[l].mCovered = mScratchCoverage[k].mCovered;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Toy side
+
+bool CollisionGrid::ToyEdgePoints(const ToyEdge& edge, VectorF& start, VectorF& end) const {
+    const Toy* toy = edge.mToy;
+    if (!toy) return false;
+    int32_t n = toy->mWorldPoints.mCount;
+    if (n < 2 || edge.mEdgeIndex < 0 || edge.mEdgeIndex >= n) return false;
+    start = toy->mWorldPoints[edge.mEdgeIndex];
+    end = toy->mWorldPoints[WrapIndex(edge.mEdgeIndex + 1, n)];
+    return true;
+}
+
+bool CollisionGrid::AddToyEdges(int32_t object) {
+    if (!mToyLists.IsLiveObject(object) || mToyLists.mObjects[object].mLinkCount > 0) return false;
+    Toy* toy = static_cast<Toy*>(mToyLists.mObjects[object].mData);
+    if (!toy) return false;
+    int32_t n = toy->mWorldPoints.mCount;
+    if (n <= 2) return false;
+    if (!mToyLists.AddLinks(object, n)) return false;
+    int32_t links = mToyLists.mLinks.mCount;
+    if (mToyEdges.mCount < links && !mToyEdges.Resize(links, links)) {
+        mToyLists.ReleaseLinks(object);
+        return false;
+    }
+    int32_t k = 0;
+    for (int32_t l = mToyLists.mObjects[object].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext, ++k) {
+        mToyEdges[l].mEdgeIndex = k;
+        mToyEdges[l].mToy = toy;
+    }
+    return true;
+}
+
+bool CollisionGrid::FileToyEdges(int32_t object) {
+    if (!mToyLists.IsLiveObject(object)) return false;
+    for (int32_t l = mToyLists.mObjects[object].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext) {
+        VectorF start, end;
+        if (!ToyEdgePoints(mToyEdges[l], start, end)) continue;
+        if (!FileLink(mToyLists, l, start, end)) return false;
+    }
+    return true;
+}
+
+int32_t CollisionGrid::AddToy(Toy* toy) {
+    if (!toy) return -1;
+    int32_t handle = toy->mGridHandle;
+    if (toy->mGrid == this && mToyLists.IsLiveObject(handle) && mToyLists.mObjects[handle].mData == toy)
+        return handle;
+    int32_t object = mToyLists.AddObject(toy);
+    if (object < 0) return -1;
+    if (!AddToyEdges(object) || !FileToyEdges(object)) {
+        mToyLists.RemoveObject(object);
+        return -1;
+    }
+    toy->mGridHandle = object;
+    toy->mGrid = this;
+    return object;
+}
+
+bool CollisionGrid::RefileToy(Toy* toy) {
+    if (!toy) return false;
+    int32_t handle = toy->mGridHandle;
+    if (!mToyLists.IsLiveObject(handle) || mToyLists.mObjects[handle].mData != toy) return false;
+    mToyLists.UnlinkObject(handle);
+    return FileToyEdges(handle);
+}
+
 void CollisionGrid::RemoveToy(Toy* toy) {
     if (!toy) return;
+    if (toy->mGrid && toy->mGrid != this) {
+        toy->mGrid->RemoveToy(toy);
+        return;
+    }
+    int32_t handle = toy->mGridHandle;
+    if (mToyLists.IsLiveObject(handle) && mToyLists.mObjects[handle].mData == toy) mToyLists.RemoveObject(handle);
     toy->mGridHandle = -1;
     toy->mGrid = nullptr;
+}
+
+bool CollisionGrid::AcceptsToy(const Toy* hit, const Toy* caster, const Robot* key) const {
+    if (!hit || hit == caster) return false;
+    if (caster && caster->mId >= 0 && caster->mId < kMaxToys && !hit->mCollideWithId[caster->mId]) return false;
+    if (key && hit->mRobot == key) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Casts
+
+int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactRecord* out, int32_t room,
+                                   int32_t outlineIndex, bool testTerrain, bool testToys, const BendObject* excluded,
+                                   const Robot* key) {
+    if (!testTerrain && !testToys) return 0;
+    CellBlock block;
+    if (!BlockOf(p0, p1, block)) return 0;
+    if (!out || room < 0) room = 0;
+    const bool stamped = !block.mSingleCell;
+    const int32_t terrainStamp = stamped && testTerrain ? mTerrainLists.NewStamp() : 0;
+    const int32_t toyStamp = stamped && testToys ? mToyLists.NewStamp() : 0;
+    const VectorF d = p1 - p0;
+    VectorF casterEdge = d;
+    if (caster) {
+        int32_t n = caster->mWorldPoints.mCount;
+        if (n >= 2 && outlineIndex >= 0 && outlineIndex < n)
+            casterEdge = caster->mWorldPoints[WrapIndex(outlineIndex + 1, n)] - caster->mWorldPoints[outlineIndex];
+    }
+
+    int32_t count = 0;
+    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+            const int32_t cell = x + (y << mXBits);
+            if (testTerrain) {
+                for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
+                    const int32_t link = mTerrainLists.mEntries[e].mLink;
+                    GridSegment* segment = &mTerrainSegments[link];
+                    if (excluded && segment->mObject == excluded) continue;
+                    if (!FirstTestOfLink(mTerrainLists.mLinks[link], stamped, terrainStamp)) continue;
+                    VectorF point;
+                    float t;
+                    if (!SegmentsIntersect(p0, p1, Line(segment->mStart, segment->mEnd), point, t)) continue;
+                    if (count < room) {
+                        ContactRecord& record = out[count];
+                        BeginCrossing(record, point, t, outlineIndex, segment->mEnd - segment->mStart, d);
+                        record.mTerrainEdge = segment;
+                        if (caster) {
+                            record.mArmA = Arm(point, caster->mPosition);
+                            record.mBounce = -(caster->mRestitutionWithTerrain + 1.0f);
+                            record.mSlip = caster->mSlippery;
+                            record.mEdgeDirection = casterEdge;
+                        }
+                    }
+                    ++count;
+                }
+            }
+            if (testToys) {
+                for (int32_t e = mToyLists.mCellHeads[cell]; e >= 0; e = mToyLists.mEntries[e].mNextInCell) {
+                    const int32_t link = mToyLists.mEntries[e].mLink;
+                    ToyEdge* edge = &mToyEdges[link];
+                    const Toy* hit = edge->mToy;
+                    if (!AcceptsToy(hit, caster, key)) continue;
+                    if (!FirstTestOfLink(mToyLists.mLinks[link], stamped, toyStamp)) continue;
+                    VectorF a, b, point;
+                    float t;
+                    if (!ToyEdgePoints(*edge, a, b)) continue;
+                    if (!SegmentsIntersect(p0, p1, Line(a, b), point, t)) continue;
+                    if (count < room) {
+                        ContactRecord& record = out[count];
+                        VectorF direction = b - a;
+                        BeginCrossing(record, point, t, outlineIndex, direction, d);
+                        record.mToyEdge = edge;
+                        direction.MakeUnit();
+                        record.mNormal = VectorF(direction.mY, -direction.mX);
+                        record.mArmB = Arm(point, hit->mPosition);
+                        if (caster) {
+                            record.mArmA = Arm(point, caster->mPosition);
+                            float restitution =
+                                caster->mRestitution < hit->mRestitution ? caster->mRestitution : hit->mRestitution;
+                            record.mBounce = -(restitution + 1.0f);
+                            record.mSlip = caster->mSlippery > hit->mSlippery ? caster->mSlippery : hit->mSlippery;
+                            record.mInverseMassSum = caster->mInverseMass + hit->mInverseMass;
+                            record.mEdgeDirection = casterEdge;
+                        }
+                    }
+                    ++count;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+bool CollisionGrid::CastPolyline(Array<ContactRecord>& out, const VectorF* points, int32_t count, bool testTerrain,
+                                 bool testToys, const BendObject* excluded, Toy* caster, const Robot* key) {
+    out.Empty();
+    if (!points || count < 2) return true;
+    for (int32_t i = 0; i < count; ++i) {
+        const VectorF p0 = points[i];
+        const VectorF p1 = points[WrapIndex(i + 1, count)];
+        const int32_t start = out.mCount;
+        int32_t room = out.mCapacity - start;
+        int32_t found = CastSegment(caster, p0, p1, out.mItems + start, room, i, testTerrain, testToys, excluded, key);
+        bool grown = true;
+        if (found > room) {
+            int64_t needed = int64_t(start) + found;
+            int64_t stepped = int64_t(out.mCapacity) + (out.mGrowBy > 0 ? out.mGrowBy : 1);
+            int64_t capacity = needed > stepped ? needed : stepped;
+            grown = capacity <= INT32_MAX && out.Resize(static_cast<int32_t>(capacity), start);
+            if (grown) {
+                room = out.mCapacity - start;
+                found = CastSegment(caster, p0, p1, out.mItems + start, room, i, testTerrain, testToys, excluded, key);
+            }
+            if (found > room) found = room;
+        }
+        out.mCount = start + found;
+        // Stable exchange sort of this edge's crossings by rising fraction.
+        ContactRecord* records = out.mItems + start;
+        for (bool swapped = true; swapped;) {
+            swapped = false;
+            for (int32_t j = 0; j + 1 < found; ++j) {
+                if (records[j].mFraction > records[j + 1].mFraction) {
+                    ContactRecord swap = records[j];
+                    records[j] = records[j + 1];
+                    records[j + 1] = swap;
+                    swapped = true;
+                }
+            }
+        }
+        if (!grown) return false;
+    }
+    return true;
+}
+
+bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot* key, VectorF* hitPoint,
+                                float* fraction, GridSegment** terrainHit, ToyEdge** toyHit, bool* leftTerrain) {
+    if (terrainHit) *terrainHit = nullptr;
+    if (toyHit) *toyHit = nullptr;
+    if (leftTerrain) *leftTerrain = false;
+    const bool testTerrain = terrainHit != nullptr;
+    const bool testToys = toyHit != nullptr;
+    if (!testTerrain && !testToys) return false;
+    CellBlock block;
+    if (!BlockOf(p0, p1, block)) return false;
+    const bool stamped = !block.mSingleCell;
+    const int32_t terrainStamp = stamped && testTerrain ? mTerrainLists.NewStamp() : 0;
+    const int32_t toyStamp = stamped && testToys ? mToyLists.NewStamp() : 0;
+    const VectorF d = p1 - p0;
+
+    float best = 2.0f;
+    VectorF bestPoint(0, 0);
+    bool found = false;
+    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+            const int32_t cell = x + (y << mXBits);
+            if (testTerrain) {
+                for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
+                    const int32_t link = mTerrainLists.mEntries[e].mLink;
+                    GridSegment* segment = &mTerrainSegments[link];
+                    if (segment->mCovered) continue;
+                    if (!FirstTestOfLink(mTerrainLists.mLinks[link], stamped, terrainStamp)) continue;
+                    const Line line(segment->mStart, segment->mEnd);
+                    VectorF point;
+                    float t;
+                    if (!(Cross(segment->mEnd - segment->mStart, d) > 0.0f)) {
+                        // Crossed from the inner side: not a hit.
+                        if (leftTerrain && SegmentsIntersect(p0, p1, line, point, t)) *leftTerrain = true;
+                        continue;
+                    }
+                    if (SegmentsIntersect(p0, p1, line, point, t) && t < best) {
+                        best = t;
+                        bestPoint = point;
+                        *terrainHit = segment;
+                        if (toyHit) *toyHit = nullptr;
+                        found = true;
+                    }
+                }
+            }
+            if (testToys) {
+                for (int32_t e = mToyLists.mCellHeads[cell]; e >= 0; e = mToyLists.mEntries[e].mNextInCell) {
+                    const int32_t link = mToyLists.mEntries[e].mLink;
+                    ToyEdge* edge = &mToyEdges[link];
+                    if (!AcceptsToy(edge->mToy, caster, key)) continue;
+                    if (!FirstTestOfLink(mToyLists.mLinks[link], stamped, toyStamp)) continue;
+                    VectorF a, b, point;
+                    float t;
+                    if (!ToyEdgePoints(*edge, a, b) || !(Cross(b - a, d) > 0.0f)) continue;
+                    if (SegmentsIntersect(p0, p1, Line(a, b), point, t) && t < best) {
+                        best = t;
+                        bestPoint = point;
+                        *toyHit = edge;
+                        if (terrainHit) *terrainHit = nullptr;
+                        found = true;
+                    }
+                }
+            }
+        }
+    }
+    if (found) {
+        if (hitPoint) *hitPoint = bestPoint;
+        if (fraction) *fraction = best;
+    }
+    return found;
+}
+
+bool CollisionGrid::CastNearestFraction(VectorF p0, VectorF p1, const Toy* toy, VectorF& point,
+                                        float* fraction) const {
+    if (!toy) return false;
+    const int32_t n = toy->mWorldPoints.mCount;
+    if (n < 2) return false;
+    float best = 2.0f;
+    bool found = false;
+    for (int32_t k = 0; k < n; ++k) {
+        VectorF crossing;
+        float t;
+        const Line edge(toy->mWorldPoints[k], toy->mWorldPoints[WrapIndex(k + 1, n)]);
+        if (SegmentsIntersect(p0, p1, edge, crossing, t) && t < best) {
+            best = t;
+            point = crossing;
+            found = true;
+        }
+    }
+    if (found && fraction) *fraction = best;
+    return found;
+}
+
+bool CollisionGrid::TerrainBlocks(VectorF p0, VectorF p1) const {
+    CellBlock block;
+    if (!BlockOf(p0, p1, block)) return false;
+    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+            const int32_t cell = x + (y << mXBits);
+            for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
+                const GridSegment& segment = mTerrainSegments[mTerrainLists.mEntries[e].mLink];
+                if (segment.mCovered) continue;
+                VectorF point;
+                float t;
+                if (SegmentsIntersect(p0, p1, Line(segment.mStart, segment.mEnd), point, t)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Coverage sweep
+
+namespace {
+
+// The body a crossing enters or leaves: its terrain object or its toy.
+struct Body {
+    const void* mPointer;
+    bool mTerrain;
+    bool operator==(const Body& o) const { return mPointer == o.mPointer && mTerrain == o.mTerrain; }
+};
+
+Body BodyOf(const ContactRecord& crossing) {
+    if (crossing.mTerrainEdge) return Body{crossing.mTerrainEdge->mObject, true};
+    if (crossing.mToyEdge) return Body{crossing.mToyEdge->mToy, false};
+    return Body{nullptr, false};
+}
+
+// A stack of crossing indices on a local buffer, on the heap only for long
+// outlines, so that the sweeps of several toys can run side by side.
+class CrossingStack {
+public:
+    explicit CrossingStack(int32_t capacity) {
+        if (capacity > kLocal && mHeap.Resize(capacity, capacity)) {
+            mItems = mHeap.mItems;
+            mCapacity = capacity;
+        }
+    }
+    int32_t mCount = 0;
+    int32_t operator[](int32_t i) const { return mItems[i]; }
+    bool Push(int32_t value) {
+        if (mCount >= mCapacity) return false;
+        mItems[mCount++] = value;
+        return true;
+    }
+    void RemoveAt(int32_t position) {
+        for (int32_t i = position; i + 1 < mCount; ++i) mItems[i] = mItems[i + 1];
+        --mCount;
+    }
+    // Position of the topmost entry that satisfies the test, or -1.
+    template <typename Test>
+    int32_t FindTopmost(Test test) const {
+        for (int32_t i = mCount - 1; i >= 0; --i)
+            if (test(mItems[i])) return i;
+        return -1;
+    }
+
+private:
+    static const int32_t kLocal = 256;
+    int32_t mLocal[kLocal];
+    Array<int32_t> mHeap;
+    int32_t* mItems = mLocal;
+    int32_t mCapacity = kLocal;
+};
+
+}  // namespace
+
+void OutlineCoverageSweep(Array<ContactRecord>& crossings, Array<CoverageRecord>& coverage) {
+    const int32_t m = crossings.mCount;
+    const int32_t n = coverage.mCount;
+    ContactRecord* c = crossings.mItems;
+    for (int32_t i = 0; i < m; ++i) c[i].mPair = -1;
+    if (m == 0) {
+        for (int32_t k = 0; k < n; ++k) {
+            coverage[k].mTerrain = nullptr;
+            coverage[k].mToy = nullptr;
+            coverage[k].mCovered = 0;
+        }
+        return;
+    }
+
+    auto unpair = [&](int32_t i) {
+        if (c[i].mPair >= 0) {
+            c[c[i].mPair].mPair = -1;
+            c[i].mPair = -1;
+        }
+    };
+
+    if (m == 2) {
+        if (BodyOf(c[0]) == BodyOf(c[1]) && c[0].mEntering != c[1].mEntering) {
+            c[0].mPair = 1;
+            c[1].mPair = 0;
+        }
+    } else {
+        CrossingStack stack(m);
+        // First pass: which entries are still open at the end of the outline.
+        for (int32_t i = 0; i < m; ++i) {
+            const Body body = BodyOf(c[i]);
+            if (c[i].mEntering) {
+                stack.Push(i);
+            } else {
+                int32_t at = stack.FindTopmost([&](int32_t s) { return BodyOf(c[s]) == body; });
+                if (at >= 0) stack.RemoveAt(at);
+            }
+        }
+        // Second pass, from those open entries: pair each exit with its entry.
+        for (int32_t i = 0; i < m; ++i) {
+            const Body body = BodyOf(c[i]);
+            if (c[i].mEntering) {
+                int32_t at = stack.FindTopmost([&](int32_t s) { return BodyOf(c[s]) == body; });
+                if (at >= 0) {
+                    const int32_t other = stack[at];
+                    stack.RemoveAt(at);
+                    unpair(other);
+                    unpair(i);
+                } else {
+                    stack.Push(i);
+                }
+            } else {
+                int32_t at =
+                    stack.FindTopmost([&](int32_t s) { return c[s].mPair < 0 && BodyOf(c[s]) == body; });
+                if (at >= 0) {
+                    const int32_t entry = stack[at];
+                    stack.RemoveAt(at);
+                    c[entry].mPair = i;
+                    c[i].mPair = entry;
+                }
+            }
+        }
+    }
+    if (n == 0) return;
+
+    // Walk the outline with the spans of the paired crossings.
+    CrossingStack stack(2 * m);
+    for (int32_t i = 0; i < m; ++i)
+        if (c[i].mPair >= 0 && c[i].mEntering && c[i].mPair < i) stack.Push(i);
+    auto step = [&](int32_t i, bool& stayed) {
+        if (c[i].mPair < 0) return;
+        if (c[i].mEntering) {
+            stack.Push(i);
+        } else {
+            const int32_t partner = c[i].mPair;
+            int32_t at = stack.FindTopmost([&](int32_t s) { return s == partner; });
+            if (at >= 0) stack.RemoveAt(at);
+        }
+        if (stack.mCount == 0) stayed = false;
+    };
+    int32_t next = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        bool stayed = stack.mCount > 0;
+        for (; next < m && c[next].mPointIndex < k; ++next) step(next, stayed);
+        CoverageRecord& record = coverage[k];
+        record.mTerrain = nullptr;
+        record.mToy = nullptr;
+        if (stack.mCount > 0) {
+            const ContactRecord& top = c[stack[stack.mCount - 1]];
+            if (top.mTerrainEdge)
+                record.mTerrain = top.mTerrainEdge->mObject;
+            else if (top.mToyEdge)
+                record.mToy = top.mToyEdge->mToy;
+        }
+        if (k > 0) coverage[k - 1].mCovered = stayed ? 1 : 0;
+    }
+    // The last span, back to the first point: the crossings after the last
+    // point alone decide it (an exit on the first edge lies beyond the span).
+    bool stayed = stack.mCount > 0;
+    for (; next < m; ++next) step(next, stayed);
+    coverage[n - 1].mCovered = stayed ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Explosions
+
+bool ExplosionPushAt(const Explosion& explosion, VectorF point, VectorF& push) {
+    VectorF d = point - explosion.mCentre;
+    const float distanceSquared = static_cast<float>(static_cast<double>(d.mX) * static_cast<double>(d.mX) +
+                                                     static_cast<double>(d.mY) * static_cast<double>(d.mY));
+    if (!(explosion.mRadiusSquared > distanceSquared)) return false;
+    const float inverseDistance = d.MakeUnitGetInverseLength();
+    const float factor = 1.0f - inverseDistance / explosion.mRadius;
+    VectorF result = (d * factor) * explosion.mStrength;
+    // A push of strength 0 has no direction; one that overflowed has no meaning.
+    if (result.IsZero() || !std::isfinite(result.mX) || !std::isfinite(result.mY)) return false;
+    push = result;
+    return true;
+}
+
+void AddPointImpulse(Toy* toy, VectorF push, int32_t outlineIndex) {
+    if (!toy || outlineIndex < 0 || outlineIndex >= toy->mWorldPoints.mCount) return;
+    const VectorF r = toy->mWorldPoints[outlineIndex] - toy->mPosition;
+    const VectorF u = (push * toy->mInverseMass) * toy->mDt;
+    const float uu = u.mX * u.mX + u.mY * u.mY;
+    const VectorF perpendicular(r.mY, -r.mX);
+    const float along = perpendicular.mX * u.mX + perpendicular.mY * u.mY;
+    const float denominator = toy->mInverseInertia * (along * along) + toy->mInverseMass * uu;
+    // A zero push (or a toy that cannot move) would divide 0 by 0.
+    if (!(uu > 0.0f) || !(denominator > 0.0f)) return;
+    const VectorF impulse = (u * uu) / denominator;
+    if (!std::isfinite(impulse.mX) || !std::isfinite(impulse.mY)) return;
+    const float angular = -Cross(perpendicular, impulse);
+    toy->mSleeping = 0;
+    toy->mSleepCounter = 0;
+    PointImpulse record;
+    record.mOutlineIndex = outlineIndex;
+    record.mImpulse = impulse;
+    toy->mPointImpulses.Add(record);
+    toy->mImpulseAccumulator.Add(impulse, angular);
+}
+
+void CollisionGrid::ApplyExplosion(const Explosion& explosion) {
+    const VectorF reach(explosion.mRadius, explosion.mRadius);
+    CellBlock block;
+    if (!BlockOf(explosion.mCentre - reach, explosion.mCentre + reach, block)) return;
+    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+            const int32_t cell = x + (y << mXBits);
+            // An edge filed in several cells is visited once per cell.
+            for (int32_t e = mToyLists.mCellHeads[cell]; e >= 0; e = mToyLists.mEntries[e].mNextInCell) {
+                const ToyEdge& edge = mToyEdges[mToyLists.mEntries[e].mLink];
+                Toy* toy = edge.mToy;
+                if (!toy || edge.mEdgeIndex < 0 || edge.mEdgeIndex >= toy->mWorldPoints.mCount) continue;
+                const VectorF point = toy->mWorldPoints[edge.mEdgeIndex];
+                if (!explosion.mSkipLineOfSight && TerrainBlocks(explosion.mCentre, point)) continue;
+                VectorF push;
+                if (!ExplosionPushAt(explosion, point, push)) continue;
+                AddPointImpulse(toy, push, edge.mEdgeIndex);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Debug meshes
+
+void CollisionGrid::BuildEdgeMesh() {
+    const ColorRGBA startColour(255, 255, 255, 255);
+    const ColorRGBA endColour(255, 100, 100, 255);
+    Array<VectorF> vertices(4096);
+    Array<ColorRGBA> colours(4096);
+    for (int32_t o = mTerrainLists.mFirstLiveObject; o >= 0; o = mTerrainLists.mObjects[o].mNext) {
+        for (int32_t l = mTerrainLists.mObjects[o].mFirstLink; l >= 0; l = mTerrainLists.mLinks[l].mNext) {
+            const GridSegment& segment = mTerrainSegments[l];
+            if (segment.mCovered) continue;
+            const VectorF middle = (segment.mStart + segment.mEnd) * 0.5f;
+            const VectorF line[4] = {segment.mStart, segment.mEnd, middle, middle + segment.mNormal * kEdgeTickLength};
+            for (int32_t i = 0; i < 4; ++i) {
+                vertices.Add(line[i]);
+                colours.Add(i % 2 == 0 ? startColour : endColour);
+            }
+        }
+    }
+    if (vertices.mCount == 0 ||
+        !mEdgeMesh.SetPointsAndColours(kPrimitiveLines, vertices.mItems, vertices.mCount, colours.mItems,
+                                       colours.mCount))
+        mEdgeMesh.Reset(nullptr);
+}
+
+void CollisionGrid::BuildCellMesh() {
+    if (mCellCount == 0) {
+        mCellMesh.Reset(nullptr);
+        return;
+    }
+    const float x0 = static_cast<float>(mOriginX);
+    const float y0 = static_cast<float>(mOriginY);
+    const float x1 = static_cast<float>(mOriginX + mCellsX * mCellSize);
+    const float y1 = static_cast<float>(mOriginY + mCellsY * mCellSize);
+    Array<VectorF> vertices(1024);
+    if (!vertices.Resize((mCellsX + mCellsY + 2) * 2, 0)) {
+        mCellMesh.Reset(nullptr);
+        return;
+    }
+    for (int32_t i = 0; i <= mCellsX; ++i) {
+        const float x = static_cast<float>(mOriginX + i * mCellSize);
+        vertices.Add(VectorF(x, y0));
+        vertices.Add(VectorF(x, y1));
+    }
+    for (int32_t i = 0; i <= mCellsY; ++i) {
+        const float y = static_cast<float>(mOriginY + i * mCellSize);
+        vertices.Add(VectorF(x0, y));
+        vertices.Add(VectorF(x1, y));
+    }
+    if (!mCellMesh.SetPointsOneColour(ColorRGBA(100, 100, 100, 255), kPrimitiveLines, vertices.mItems,
+                                      vertices.mCount))
+        mCellMesh.Reset(nullptr);
 }
 
 }  // namespace ZRK

@@ -38,6 +38,7 @@ struct ContactRecord {
     VectorF mScratchA;          // the responses' working point velocities
     VectorF mScratchB;
     // Line contacts only.
+    int32_t mPartnerIndex;      // -1
     int32_t mEdgeIndex;         // this toy's crossing edge
     uint8_t mEntering;          // the cast enters the other body through the edge
     int32_t mPair;              // the exit crossing closing this one's span, -1 none
@@ -80,6 +81,23 @@ struct ImpulseAccumulator {
     float mMostNegativeX, mMostNegativeY;
     float mMostPositiveX, mMostPositiveY;
     float mMostNegativeAngular, mMostPositiveAngular;
+
+    // Keeps per axis and for the angular part only the extremes: a value > 0
+    // replaces the most positive when larger, any other the most negative when smaller.
+    void Add(const VectorF& impulse, float angular) {
+        Keep(impulse.mX, mMostNegativeX, mMostPositiveX);
+        Keep(impulse.mY, mMostNegativeY, mMostPositiveY);
+        Keep(angular, mMostNegativeAngular, mMostPositiveAngular);
+    }
+
+private:
+    static void Keep(float value, float& mostNegative, float& mostPositive) {
+        if (value > 0.0f) {
+            if (value > mostPositive) mostPositive = value;
+        } else if (value < mostNegative) {
+            mostNegative = value;
+        }
+    }
 };
 
 }  // namespace ZRK

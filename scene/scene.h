@@ -130,6 +130,11 @@ public:
     void MeasureJoints();
     void RunRobotScripts();
 
+    // Files the terrain again: every bend object that collides is added to the
+    // collision grid's terrain side (its slot stored in the object), then the
+    // edges lying inside other terrain objects are marked covered.
+    void RebuildTerrainCollision();
+
     // Removes a joint from every list that holds it (its robot, both toys) and
     // deletes it from the scene's joint list.
     void DeleteJoint(Joint* joint);

@@ -1,0 +1,96 @@
+// A store of filed bodies for a uniform grid: each object (a terrain object or
+// a toy) owns a chain of links (its edges), each link a chain of entries (the
+// cells it is filed in), and each cell a list of entries. Everything lives in
+// pooled arrays with free lists, so that bodies can be re-filed every tick
+// without allocation.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/array.h"
+
+namespace ZRK {
+
+// One (edge, cell) pair. Free entries are chained through mNextOfLink.
+struct GridCellEntry {
+    int32_t mLink;
+    int32_t mPrevInCell;
+    int32_t mNextInCell;
+    int32_t mNextOfLink;
+    int32_t mCell;
+};
+
+// One edge of an object. Free links are chained through mNext.
+struct GridLink {
+    int32_t mPrev;
+    int32_t mNext;
+    int32_t mFirstEntry;
+    int32_t mStamp;  // the last query that tested this link
+};
+
+// One filed body. Live objects form a list; free ones are chained through mNext.
+struct GridObject {
+    void* mData;  // the BendObject or Toy
+    int32_t mFirstLink;
+    int32_t mLinkCount;
+    int32_t mPrev;
+    int32_t mNext;
+    uint8_t mLive;
+};
+
+class GridCellLists {
+public:
+    int32_t mStamp = 0;
+    Array<int32_t> mCellHeads;  // first entry of each cell, -1 = empty
+    Array<GridCellEntry> mEntries;
+    int32_t mEntryFreeHead = -1;
+    int32_t mEntriesInUse = 0;
+    Array<GridLink> mLinks;
+    int32_t mLinkFreeHead = -1;
+    int32_t mLinksInUse = 0;
+    Array<GridObject> mObjects;
+    int32_t mFirstLiveObject = -1;
+    int32_t mObjectFreeHead = -1;
+    int32_t mObjectsInUse = 0;
+    int32_t mCellCount = 0;
+    int32_t mEntryGrowth = 4096;
+    int32_t mLinkGrowth = 4096;
+    int32_t mObjectGrowth = 256;
+
+    // Frees everything, sizes the cell heads (all -1) and grows each pool once
+    // by its growth. False (and an empty store) for fewer than 2 cells or no memory.
+    bool Init(int32_t cellCount);
+    // A new live object carrying data; -1 when the object pool cannot grow.
+    int32_t AddObject(void* data);
+    // Unlinks the object from every cell and returns its links and itself to
+    // the free lists; false for a number that is not a live object.
+    bool RemoveObject(int32_t object);
+    // Takes every entry of every link of the object out of its cell; the links
+    // stay. False for a number that is not a live object.
+    bool UnlinkObject(int32_t object);
+    // The next query stamp. Past the largest int32 the counter restarts at 1 and
+    // every link's stamp is cleared.
+    int32_t NewStamp();
+
+    bool IsLiveObject(int32_t object) const {
+        return object >= 0 && object < mObjects.mCount && mObjects[object].mLive;
+    }
+    // Gives an object without links `count` new links, chained in order; false
+    // when it already has links or the link pool cannot grow.
+    bool AddLinks(int32_t object, int32_t count);
+    // Returns every link of the object to the free list (their entries
+    // unlinked first); the object stays live without links.
+    bool ReleaseLinks(int32_t object);
+    // Files a link in a cell: a new entry at the front of the cell's list and of
+    // the link's entry chain. False for a bad link or cell or when the entry pool cannot grow.
+    bool AddEntry(int32_t link, int32_t cell);
+
+private:
+    bool GrowEntries();
+    bool GrowLinks(int32_t atLeast);
+    bool GrowObjects();
+    void UnlinkEntries(int32_t link);
+    void FreeAll();
+};
+
+}  // namespace ZRK

@@ -1,0 +1,17 @@
+#include "scene/scene.h"
+
+namespace ZRK {
+
+void Scene::RebuildTerrainCollision() {
+    mCollisionGrid.ResetTerrain();
+    for (BendObject* object : mBendObjects) {
+        object->mCollisionSlot = -1;
+        const TerrainOutline outline = object->GetCollisionOutline();
+        if (!outline.mPoints || outline.mCount <= 2) continue;
+        object->mCollisionSlot = mCollisionGrid.AddTerrainObject(object, outline.mPoints, outline.mCount,
+                                                                 outline.mSlippery, outline.mReverseWinding != 0);
+    }
+    mCollisionGrid.MarkCoveredTerrainEdges();
+}
+
+}  // namespace ZRK
