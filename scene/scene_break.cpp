@@ -100,6 +100,8 @@ void Scene::BreakToys() {
             }
         }
 
+        mCollisionGrid.AddToy(a);
+        mCollisionGrid.AddToy(b);
         mToys.EnableCollisionsWith(a);
         mToys.EnableCollisionsWith(b);
 
