@@ -6,6 +6,7 @@
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
 #include "render/renderer.h"
+#include "render/texture_library.h"
 
 namespace ZRK {
 
@@ -20,7 +21,8 @@ bool ZRKGame::RunPass(int* exitCode) {
         mFirstPassDone = true;
         mVideoModePending = false;
         gRenderer->Init(mWindowWidth, mWindowHeight);
-        gRenderer->RenderFrame(false, false, std::string(), true);
+        DrawLoadingScreen();
+        gRenderer->RenderFrame(this, false, false, std::string(), true);
     }
 
     // Alt+Enter with either Alt key or AltGr, and nothing else held.
@@ -38,6 +40,9 @@ bool ZRKGame::RunPass(int* exitCode) {
         } else {
             ApplyPendingVideoMode();
             gRenderer->ReleaseContext();
+            // The bindings are gone with the context: every texture is
+            // uploaded again on its next use.
+            if (gTextureLibrary) gTextureLibrary->ReleaseBindings();
             gRenderer->Init(mWindowWidth, mWindowHeight);
             CreateCursors();
         }
@@ -57,10 +62,10 @@ bool ZRKGame::RunPass(int* exitCode) {
     }
 
     if (mCaptureFrames) {
-        gRenderer->RenderFrame(false, false, std::string(), false);
+        gRenderer->RenderFrame(this, false, false, std::string(), false);
         ++mCaptureCounter;
     } else {
-        gRenderer->RenderFrame(mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
+        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
     }
     return true;
 }

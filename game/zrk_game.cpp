@@ -127,6 +127,16 @@ void ZRKGame::ApplyRequestedWindowSize() {
                  mWannaResizeWindowSizeY);
 }
 
+void ZRKGame::DrawLoadingScreen() {
+    DrawBatch& text = mBatches[kSceneBatchHudText];
+    const ColorRGBA white(255, 255, 255, 255);
+    text.BuildText(std::string(), 8.0f, white, 0.0f, 0.0f);
+    const float x = mCamera.mViewWidthF / 2.0f;
+    const float y = mCamera.mViewHeightF / 2.0f;
+    text.BuildTextAligned("ZARKRUN", 8.0f, white, true, true, x, y);
+    text.BuildTextAligned("LOADING", 8.0f, ColorRGBA(255, 255, 255, 200), true, true, x, y + 12.0f);
+}
+
 void ZRKGame::ApplyPendingVideoMode() {
     mVideoModePending = false;
     mWindowWidth = mPendingWidth;

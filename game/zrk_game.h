@@ -84,6 +84,10 @@ public:
     void SetFullScreen();
     void ApplyRequestedWindowSize();
     void ApplyPendingVideoMode();
+    // The first pass's screen: the HUD text batch restarted as an empty text
+    // (size 8, white), then "ZARKRUN" in white and, 12 units lower, "LOADING"
+    // in white of alpha 200, each centred on the middle of the camera's view.
+    void DrawLoadingScreen();
 
     // Empties SDL's event queue into the input devices; true when a quit event came.
     bool PumpEvents();

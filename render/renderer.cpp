@@ -4,10 +4,17 @@
 
 #include <cmath>
 
+#include "foundation/files.h"
+#include "foundation/os_files.h"
 #include "foundation/profiler.h"
 #include "render/draw_batch.h"
 #include "render/gl_context.h"
+#include "render/image.h"
+#include "render/texture.h"
+#include "robots/robot.h"
 #include "scene/light.h"
+#include "scene/scene.h"
+#include "scene/toy.h"
 
 namespace ZRK {
 
@@ -23,6 +30,31 @@ void StopTime(int item) {
     if (gProfiler) gProfiler->EndTime(item);
 }
 
+// The quit prompt: 19 glyphs of 8 units, centred on the window.
+const char* const kQuitPromptText = "HOLD ESCAPE TO QUIT";
+constexpr float kQuitPromptSize = 8.0f;
+constexpr float kQuitPromptHalfWidth = 76.0f;
+
+// A toy's textured sprite among its draw batches.
+constexpr int32_t kToySpriteBatch = 4;
+
+constexpr int32_t kThumbnailSide = 256;
+
+// The union of the robot's toys' bounds; all zero without toys.
+RectF GetRobotBounds(const Robot& robot) {
+    RectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
+    bool first = true;
+    for (const Toy* toy : robot.mToys) {
+        if (!toy) continue;
+        if (first)
+            bounds = toy->mBounds;
+        else
+            RectF::UniteInto(toy->mBounds, bounds);
+        first = false;
+    }
+    return bounds;
+}
+
 }  // namespace
 
 Renderer::Renderer()
@@ -36,12 +68,14 @@ Renderer::Renderer()
       mVisibleRect(0.0f, 0.0f, 0.0f, 0.0f),
       mVisibleAngle(0.0f),
       mCaptureImage(nullptr),
-      mContextCreated(0) {
+      mContextCreated(0),
+      mMaxTextureSize(0) {
     gRenderer = this;
     for (RendererLightSlot& slot : mLightSlots) slot = {0, 0};
 }
 
 Renderer::~Renderer() {
+    if (mCaptureImage) Image::Delete(mCaptureImage);
     if (gRenderer == this) gRenderer = nullptr;
 }
 
@@ -61,6 +95,10 @@ bool Renderer::CreateContext() {
     if (!AcquireGLContext()) return false;
     glViewport(0, 0, mWindowWidth, mWindowHeight);
     (void)glGetError();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    (void)glGetError();
+    mMaxTextureSize = maxSize > 0 ? maxSize : 0;
     return true;
 }
 
@@ -75,30 +113,110 @@ void Renderer::ReleaseTextureBindings() { mBindingPool.Clear(); }
 
 TextureBinding* Renderer::AddTextureBinding() { return mBindingPool.AddNew(); }
 
-bool Renderer::RenderFrame(bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud) {
+bool Renderer::RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const std::string& imageFile,
+                           bool drawHud) {
     StartTime(kProfilerRenderTime);
     StartTime(kProfilerRenderPrepare);
 
     mCommandList.Clear();
     BeginCommands();
-    if (quitPrompt || blankFrame) {
-        // The quit prompt is placed in window pixels; a blank frame shows nothing.
-        SetCamera(RectF(0.0f, 0.0f, mWindowWidthF, mWindowHeightF), 0.0f);
+    const RectF screen(0.0f, 0.0f, mWindowWidthF, mWindowHeightF);
+    if (quitPrompt) {
+        SetCamera(screen, 0.0f);
+        if (scene) {
+            // Filled before its texture is prepared, so that the first prompt
+            // is drawn with the font already.
+            DrawBatch& prompt = scene->mBatches[kSceneBatchHoldToQuit];
+            if (prompt.BuildText(kQuitPromptText, kQuitPromptSize, ColorRGBA(255, 255, 255, 255),
+                                 mWindowWidthF / 2.0f - kQuitPromptHalfWidth, mWindowHeightF / 2.0f)) {
+                EnsureTexture(prompt.mTexture);
+                SubmitBatch(prompt, false, 255);
+            }
+        }
+    } else if (blankFrame) {
+        SetCamera(screen, 0.0f);
+    } else if (scene && scene->mDrawOptions.mDoRenderScene) {
+        if (drawHud) DrawHud(*scene);
     }
     StopTime(kProfilerRenderPrepare);
 
     ExecuteCommands();
 
     StartTime(kProfilerRenderFlipBuffer);
+    bool saved = true;
     if (imageFile.empty()) {
         if (mGLReady) SwapGLBuffers();
     } else {
         // The frame is read before the swap, so the saved picture is the one then shown.
-        ReadPixels(mReadBackBuffer, mWindowWidth, mWindowHeight, false, true);
+        saved = SaveReadBack(imageFile, false, true, 0, 0);
     }
     StopTime(kProfilerRenderFlipBuffer);
     StopTime(kProfilerRenderTime);
-    return true;
+    return saved;
+}
+
+void Renderer::DrawHud(Scene& scene) {
+    SetCamera(RectF(0.0f, 0.0f, mWindowWidthF, mWindowHeightF), 0.0f);
+    for (int32_t which : {kSceneBatchHudText, kSceneBatchStatisticsOverlay, kSceneBatchSettingsPanel,
+                          kSceneBatchLuaOutput}) {
+        DrawBatch& batch = scene.mBatches[which];
+        EnsureTexture(batch.mTexture);
+        SubmitBatch(batch, false, 255);
+    }
+}
+
+bool Renderer::SaveReadBack(const std::string& fileName, bool withAlpha, bool swap, int32_t outWidth,
+                            int32_t outHeight) {
+    if (mWindowWidth <= 0 || mWindowHeight <= 0) return false;
+    const int64_t bytes = static_cast<int64_t>(mWindowWidth) * mWindowHeight * 4;
+    if (bytes > INT32_MAX) return false;
+    const int32_t size = static_cast<int32_t>(bytes);
+    if (mReadBackBuffer.mCount != size) {
+        if (!mReadBackBuffer.Resize(size, size)) return false;
+        // Without a context nothing is read: the picture is then black, never stale memory.
+        mReadBackBuffer.Fill(0);
+    }
+    if (!mCaptureImage) mCaptureImage = new Image();
+    ReadPixels(mReadBackBuffer, mWindowWidth, mWindowHeight, withAlpha, swap);
+    return mCaptureImage->SaveScaled(fileName, mWindowWidth, mWindowHeight, withAlpha, outWidth, outHeight,
+                                     mReadBackBuffer.mItems);
+}
+
+std::string Renderer::GetRobotThumbnailFileName(const std::string& definitionFileName) {
+    return GetDataDirectory() + "Robots\\" + definitionFileName + ".robot.png";
+}
+
+bool Renderer::SaveRobotThumbnail(Scene& scene, const std::string& fileName) {
+    Robot* robot = scene.mPreviewRobot;
+    if (!robot || fileName.empty()) return false;
+    const RectF bounds = GetRobotBounds(*robot);
+    const VectorF size = bounds.GetSize();
+    const float side = size.mX > size.mY ? size.mX : size.mY;
+    const VectorF centre = bounds.GetCentre();
+    const float half = 1.1f * side / 2.0f;
+    const RectF square(centre.mX - half, centre.mY - half, centre.mX + half, centre.mY + half);
+
+    mCommandList.Clear();
+    BeginCommands();
+    SetCamera(square, 0.0f);
+    DrawRobotSprites(*robot);
+    ExecuteCommands();
+
+    // The picture library does not overwrite files.
+    DeleteFile(fileName);
+    // The square view stretched over the window and scaled back to a square
+    // gives an undistorted picture.
+    return SaveReadBack(fileName, true, false, kThumbnailSide, kThumbnailSide);
+}
+
+void Renderer::DrawRobotSprites(Robot& robot) {
+    for (Toy* toy : robot.mToys) {
+        if (!toy) continue;
+        DrawBatch& sprite = toy->mBatches[kToySpriteBatch];
+        EnsureTexture(sprite.mTexture);
+        sprite.mMaterial.mLighting = 0;
+        SubmitBatch(sprite, false, 255);
+    }
 }
 
 bool Renderer::ExecuteCommands() {
@@ -161,10 +279,37 @@ VertexArrayRecord* Renderer::GetParticleRecord(DrawBatch& batch) {
     return batch.mRecord;
 }
 
-TextureBinding* Renderer::GetTextureBinding(const Texture* texture) {
-    // Textures get their bindings from the texture library's upload path.
-    (void)texture;
-    return nullptr;
+TextureBinding* Renderer::GetTextureBinding(const Texture* texture) { return texture ? texture->mBinding : nullptr; }
+
+bool Renderer::PrepareTextureUpload(Texture* texture) {
+    if (!texture) return false;
+    if (!texture->mBinding) texture->mBinding = AddTextureBinding();
+    TextureBinding* binding = texture->mBinding;
+    if (!binding) return false;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t channels = 0;
+    bool ready = texture->GetPixels(binding->mPixels, width, height, channels);
+    if (ready && mMaxTextureSize > 0 && (width > mMaxTextureSize || height > mMaxTextureSize)) {
+        // OpenGL would refuse it: the binding stays without an OpenGL texture.
+        binding->mPixels.Free();
+        ready = false;
+    }
+    if (ready) {
+        binding->mPendingWidth = width;
+        binding->mPendingHeight = height;
+        binding->mPendingChannels = channels;
+    }
+    binding->mNeedsUpload = ready ? 1 : 0;
+    return ready;
+}
+
+bool Renderer::EnsureTexture(Texture* texture) {
+    if (!texture) return false;
+    if (!texture->mDynamic && texture->mBinding) return true;
+    if (!PrepareTextureUpload(texture)) return false;
+    UploadTexture(texture->mBinding);
+    return true;
 }
 
 bool Renderer::SubmitBatch(DrawBatch& batch, bool wireframe, int32_t alpha) {

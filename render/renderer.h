@@ -18,6 +18,8 @@ namespace ZRK {
 class DrawBatch;
 class Image;
 class Light;
+class Robot;
+class Scene;
 class Texture;
 
 constexpr int32_t kRendererLightSlots = 8;
@@ -44,6 +46,7 @@ public:
     Array<uint8_t> mReadBackBuffer;        // window width x height x 4 bytes
     Image* mCaptureImage;                  // created on first capture and reused
     int32_t mContextCreated;               // non-zero once Init succeeded
+    int32_t mMaxTextureSize;               // the context's largest texture side; 0 until known
 
     Renderer();
     ~Renderer();
@@ -65,9 +68,27 @@ public:
     // A new, empty texture binding in the pool; null when none can be made.
     TextureBinding* AddTextureBinding();
 
-    // Draws one frame: the quit prompt, a blank frame, or the scene; with an
-    // image file name the frame is read back before it is shown. True.
-    bool RenderFrame(bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud);
+    // Draws one frame, in this order of precedence: the quit prompt "HOLD
+    // ESCAPE TO QUIT" (into the scene's prompt batch), a blank frame (while a
+    // video-mode change waits), or, when the scene's draw options ask for it,
+    // the scene (with the HUD when drawHud is set). Without an image file the
+    // frame is shown; with one it is read back before it is shown and saved
+    // as that picture (".png", ".jpg"). False only when the picture was not
+    // written. A null scene draws nothing.
+    bool RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud);
+    // The HUD in window pixels: the HUD text, statistics overlay, settings
+    // panel and Lua output batches of the scene, in this order.
+    void DrawHud(Scene& scene);
+    // Renders the robot that the robot editor built (the scene's preview
+    // robot) off the regular frame, framed by a square 1.1 times its larger
+    // side around its centre, reads it back without showing it and saves it
+    // as an RGBA picture of 256 x 256 pixels under the file name (an existing
+    // file is replaced). False without a robot or when the picture was not
+    // written.
+    bool SaveRobotThumbnail(Scene& scene, const std::string& fileName);
+    // The thumbnail picture of a robot definition file base name:
+    // GetDataDirectory() + "Robots\" + name + ".robot.png".
+    static std::string GetRobotThumbnailFileName(const std::string& definitionFileName);
     // Clears the screen (when OpenGL is ready), executes the command list and
     // waits for OpenGL to finish; the result of the execution.
     bool ExecuteCommands();
@@ -100,6 +121,15 @@ public:
     VertexArrayRecord* GetParticleRecord(DrawBatch& batch);
     // The binding of a texture that has been prepared for upload, or null.
     static TextureBinding* GetTextureBinding(const Texture* texture);
+    // Gives the texture a binding (from the pool) when it has none and fills
+    // it with the pixels to upload; false when there is nothing to upload,
+    // also for a texture larger than the context allows.
+    bool PrepareTextureUpload(Texture* texture);
+    // Appends the upload of a texture that needs one: a picture texture on
+    // its first use (and again after a reload or a rebuilt context), a dynamic
+    // texture whenever its pixels changed. False when there is nothing to
+    // upload and the texture has no binding yet.
+    bool EnsureTexture(Texture* texture);
 
     // Commands whose payload the renderer writes in place.
     // A modelview for an object drawn rotated by angle about pivot and shifted
@@ -109,6 +139,14 @@ public:
     // Uploads the binding's pending pixels when the list executes.
     void UploadTexture(TextureBinding* binding);
     void DrawArraysWire(int32_t kind, int32_t first, int32_t count);
+
+private:
+    // Sizes the read-back buffer to the window (4 bytes a pixel), reads the
+    // frame (swapping the buffers afterwards when asked) and saves it through
+    // the capture image; whether the picture was written.
+    bool SaveReadBack(const std::string& fileName, bool withAlpha, bool swap, int32_t outWidth, int32_t outHeight);
+    // The sprites of a robot's toys, unlit.
+    void DrawRobotSprites(Robot& robot);
 };
 
 extern Renderer* gRenderer;

@@ -54,6 +54,13 @@ inline std::vector<int> Opcodes(const RenderCommandList& list) {
     return opcodes;
 }
 
+// How many of the opcodes are the given one.
+inline int CountOf(const std::vector<int>& opcodes, int opcode) {
+    int n = 0;
+    for (int o : opcodes) n += o == opcode;
+    return n;
+}
+
 // The commands appended from the given command index on.
 inline std::vector<int> OpcodesFrom(const RenderCommandList& list, size_t first) {
     std::vector<int> all = Opcodes(list);

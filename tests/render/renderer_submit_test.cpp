@@ -4,21 +4,17 @@
 
 #include "render/draw_batch.h"
 #include "render/renderer.h"
+#include "render/texture.h"
 #include "scene/light.h"
 #include "tests/render/command_reader.h"
 
 using namespace ZRK;
+using ZRK::test::CountOf;
 using ZRK::test::Decode;
 using ZRK::test::DecodedCommand;
 using ZRK::test::Opcodes;
 
 namespace {
-
-int CountOf(const std::vector<int>& opcodes, int opcode) {
-    int n = 0;
-    for (int o : opcodes) n += o == opcode;
-    return n;
-}
 
 // A renderer of its own; the global one is given back afterwards.
 class SubmitTest : public ::testing::Test {
@@ -157,11 +153,26 @@ TEST_F(SubmitTest, AlphaBelow255DrawsInWhiteOfThatAlpha) {
 TEST_F(SubmitTest, TextureWithoutBindingIsDrawnWithoutBindTexture) {
     DrawBatch batch;
     MakeRow(batch, 1);
-    batch.mTexture = reinterpret_cast<Texture*>(&batch);  // a texture not prepared yet
+    Texture texture;  // not prepared yet
+    batch.mTexture = &texture;
     ASSERT_TRUE(mRenderer->SubmitBatch(batch, false, 255));
     std::vector<int> opcodes = Opcodes(mRenderer->mCommandList);
     EXPECT_EQ(CountOf(opcodes, kCmdBindTexture), 0);
     EXPECT_EQ(CountOf(opcodes, kCmdDrawElements), 1);
+
+    // Once it has a binding, the batch binds it (and not in wireframe).
+    texture.mBinding = mRenderer->AddTextureBinding();
+    ASSERT_TRUE(mRenderer->SubmitBatch(batch, true, 255));
+    EXPECT_EQ(CountOf(Opcodes(mRenderer->mCommandList), kCmdBindTexture), 0);
+    ASSERT_TRUE(mRenderer->SubmitBatch(batch, false, 255));
+    std::vector<DecodedCommand> commands = Decode(mRenderer->mCommandList);
+    int binds = 0;
+    for (const DecodedCommand& command : commands) {
+        if (command.mOpcode != kCmdBindTexture) continue;
+        ++binds;
+        EXPECT_EQ(command.Pointer(0), texture.mBinding);
+    }
+    EXPECT_EQ(binds, 1);
 }
 
 TEST_F(SubmitTest, BatchesThatCannotBeCopiedAreNotDrawn) {
@@ -293,6 +304,6 @@ TEST_F(SubmitTest, WithoutAContextFramesAreStillBuiltAndNothingIsReadBack) {
     Array<uint8_t> pixels;
     EXPECT_FALSE(mRenderer->ReadPixels(pixels, 320, 200, true, false));
     EXPECT_EQ(pixels.mCount, 0);
-    EXPECT_TRUE(mRenderer->RenderFrame(true, true, std::string(), true));
+    EXPECT_TRUE(mRenderer->RenderFrame(nullptr, true, true, std::string(), true));
     EXPECT_EQ(mRenderer->GetCamera().mP2, VectorF(320, 200));
 }

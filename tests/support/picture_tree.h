@@ -135,6 +135,13 @@ public:
         return true;
     }
     bool Remove(const std::string& name) { return std::remove(NativePath(name).c_str()) == 0; }
+    // Copies a picture of the project's data/Textures (the font, the window
+    // frame) into the tree under the same name.
+    bool CopyProjectPicture(const std::string& name) {
+        if (!MakeFolderOf(name)) return false;
+        std::string from = std::string(ZRK_SOURCE_DIR) + "/data/Textures/" + ToNativePath(name);
+        return std::system(("cp '" + from + "' '" + NativePath(name) + "'").c_str()) == 0;
+    }
     // Gives a file a last-write time of its own, so that a rescan sees a change.
     bool SetWriteTime(const std::string& name, long seconds) {
         struct timespec times[2];
