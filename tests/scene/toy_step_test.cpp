@@ -316,3 +316,43 @@ TEST_F(ToyStepTest, AtMost512ToysAndIdsAreReused) {
     EXPECT_EQ(mScene.mToys[511], next);
     EXPECT_EQ(std::string(next->mName.mChars, 4), "next");
 }
+
+// Preparing the toys for drawing: bounds of the world outline, visibility in
+// the view, and the island overlay joining the toys of each island in the
+// island's colour.
+TEST_F(ToyStepTest, PrepareDrawBoundsVisibilityAndIslandOverlay) {
+    mScene.mGravity = VectorF(0, 0);
+    Toy* a = Make(VectorF(0, 0));
+    Toy* b = Make(VectorF(100, 0));
+    Toy* c = Make(VectorF(5000, 0));
+    Toy* d = Make(VectorF(5100, 0));
+    Pin(a, VectorF(50, 0), b, VectorF(-50, 0));
+    Pin(c, VectorF(50, 0), d, VectorF(-50, 0));
+    mScene.Step();
+    DrawOptions options;
+    options.mToyPiles = true;
+    options.mVisibleRect = RectF(-200, -200, 200, 200);
+    mScene.mToys.PrepareDraw(options);
+    const RectF bounds = RectF::BoundsOfPoints(a->mWorldPoints.mItems, a->mWorldPoints.mCount);
+    EXPECT_EQ(a->mBounds.mP1, bounds.mP1);
+    EXPECT_EQ(a->mBounds.mP2, bounds.mP2);
+    EXPECT_EQ(a->mVisible, 1);
+    EXPECT_EQ(b->mVisible, 1);
+    EXPECT_EQ(c->mVisible, 0);
+
+    const DrawBatch& overlay = mScene.mToys.mIslandOverlay;
+    ASSERT_EQ(overlay.mVertices.mCount, 4);  // one line per island of two
+    EXPECT_EQ(overlay.mKind, kPrimitiveLines);
+    EXPECT_EQ(overlay.mVertices[0], b->mPosition);  // the later-found toy heads its island's list
+    EXPECT_EQ(overlay.mVertices[1], a->mPosition);
+    ASSERT_EQ(overlay.mColors.mCount, 4);
+    EXPECT_EQ(overlay.mColors[0].mRed, 255);
+    EXPECT_EQ(overlay.mColors[0].mGreen, 0);
+    EXPECT_EQ(overlay.mColors[2].mGreen, 255);  // island 1 is yellow
+    EXPECT_EQ(overlay.mColors[2].mRed, 255);
+
+    // Without the view test the visibility stays as it was.
+    options.mTestVisible = false;
+    mScene.mToys.PrepareDraw(options);
+    EXPECT_EQ(c->mVisible, 0);
+}
