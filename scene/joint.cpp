@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/profiler.h"
 #include "foundation/text.h"
-#include "scene/physics_settings.h"
 #include "scene/toy.h"
 
 namespace ZRK {
@@ -22,74 +20,6 @@ float Dot(const VectorF& a, const VectorF& b) { return a.mX * b.mX + a.mY * b.mY
 VectorF Turned(VectorF v, float angle) {
     RotateVectorF(angle, v);
     return v;
-}
-
-// A toy-local point in world space: turned by the toy's angle, moved by its position.
-VectorF LocalToWorld(const Toy& toy, const VectorF& local) { return Turned(local, toy.mOrientation) + toy.mPosition; }
-
-// The work velocity of the toy's point at lever arm `arm` from its centre.
-VectorF VelocityAtArm(const Toy& toy, const VectorF& arm) {
-    const float w = toy.mWorkAngularVelocity;
-    return VectorF(toy.mWorkVelocity.mX + w * arm.mY, toy.mWorkVelocity.mY - w * arm.mX);
-}
-
-// The work velocity of the toy's point at a world position.
-VectorF VelocityAtPoint(const Toy& toy, const VectorF& point) { return VelocityAtArm(toy, point - toy.mPosition); }
-
-// A rest-shape point of the toy mapped into its elastically deformed shape.
-// The toy's mesh keeps no deformed shape of its own yet, so the rest shape is
-// the shape the anchor lies in.
-VectorF ToShapeSpace(const Toy& toy, const VectorF& point) { return point; }
-
-// The anchor of a world joint, in the deformed shape when its toy deforms elastically.
-VectorF WorldJointAnchor(const Toy& toy, const VectorF& anchor) {
-    return toy.mAllowElasticDeform ? ToShapeSpace(toy, anchor) : anchor;
-}
-
-// Keeps the per-axis extremes of the impulses given to a toy.
-void AccumulateImpulse(ImpulseAccumulator& acc, const VectorF& impulse, float angular) {
-    if (impulse.mX > 0) {
-        if (impulse.mX > acc.mMostPositiveX) acc.mMostPositiveX = impulse.mX;
-    } else if (impulse.mX < acc.mMostNegativeX) {
-        acc.mMostNegativeX = impulse.mX;
-    }
-    if (impulse.mY > 0) {
-        if (impulse.mY > acc.mMostPositiveY) acc.mMostPositiveY = impulse.mY;
-    } else if (impulse.mY < acc.mMostNegativeY) {
-        acc.mMostNegativeY = impulse.mY;
-    }
-    if (angular > 0) {
-        if (angular > acc.mMostPositiveAngular) acc.mMostPositiveAngular = angular;
-    } else if (angular < acc.mMostNegativeAngular) {
-        acc.mMostNegativeAngular = angular;
-    }
-}
-
-// Applies and clears what the toy's accumulator holds, then limits the work velocities.
-void ApplyImpulses(Toy& toy) {
-    ImpulseAccumulator& acc = toy.mImpulseAccumulator;
-    const VectorF net(acc.mMostNegativeX + acc.mMostPositiveX, acc.mMostNegativeY + acc.mMostPositiveY);
-    toy.mWorkVelocity = toy.mWorkVelocity + net * toy.mInverseMass;
-    toy.mWorkAngularVelocity -= toy.mInverseInertia * (acc.mMostNegativeAngular + acc.mMostPositiveAngular);
-    acc = ImpulseAccumulator{0, 0, 0, 0, 0, 0};
-    if (toy.mWorkVelocity.GetLengthSquared() > 4000.0f * 4000.0f) {
-        toy.mWorkVelocity.Normalize(4000.0f);
-        RaiseCounter(kProfilerToysLimitedVelocityCount);
-    }
-    if (toy.mWorkAngularVelocity < -50.0f) {
-        toy.mWorkAngularVelocity = -50.0f;
-        RaiseCounter(kProfilerToysLimitedAngVelocityCount);
-    } else if (toy.mWorkAngularVelocity > 50.0f) {
-        toy.mWorkAngularVelocity = 50.0f;
-        RaiseCounter(kProfilerToysLimitedAngVelocityCount);
-    }
-}
-
-// An impulse and its angular impulse into the toy's accumulator, applied at
-// once while immediate impulses are on.
-void AddImpulse(Toy& toy, float angular, const VectorF& impulse) {
-    AccumulateImpulse(toy.mImpulseAccumulator, impulse, angular);
-    if (gPhysicsSettings && gPhysicsSettings->mImmediateImpulses) ApplyImpulses(toy);
 }
 
 // Moment of inertia about a local anchor and its inverse; the inverse is kept
@@ -226,7 +156,7 @@ Toy* Joint::GetOtherToy(const Toy* toy) const {
     return nullptr;
 }
 
-VectorF Joint::GetWorldAnchorA() const { return mToyA ? LocalToWorld(*mToyA, mAnchorA) : VectorF(0, 0); }
+VectorF Joint::GetWorldAnchorA() const { return mToyA ? mToyA->LocalToWorld(mAnchorA) : VectorF(0, 0); }
 
 void Joint::Update() {
     mConstraint = VectorF(0, 0);
@@ -347,8 +277,8 @@ bool Joint::SolveVelocity() {
     Toy& a = *mToyA;
     Toy* b = mWorld ? nullptr : mToyB;
     if (!mWorld && !b) return false;
-    VectorF v = VelocityAtArm(a, mArmA);
-    if (b) v = v - VelocityAtArm(*b, mArmB);
+    VectorF v = a.GetVelocityAtArm(mArmA);
+    if (b) v = v - b->GetVelocityAtArm(mArmB);
     if (v.IsZero()) return false;
     const float ka = v.mY * mArmA.mX - v.mX * mArmA.mY;
     const float q = v.GetLengthSquared();
@@ -376,8 +306,8 @@ bool Joint::SolveVelocityOld() {
     if (mDead || !mToyA) return false;
     Toy& a = *mToyA;
     if (mWorld) {
-        const VectorF r = Turned(WorldJointAnchor(a, mAnchorA), a.mOrientation);
-        const VectorF v = VelocityAtArm(a, r);
+        const VectorF r = Turned(a.ToShapeSpace(mAnchorA), a.mOrientation);
+        const VectorF v = a.GetVelocityAtArm(r);
         if (v.IsZero()) return false;
         VectorF n = v;
         n.MakeUnit();
@@ -386,14 +316,14 @@ bool Joint::SolveVelocityOld() {
         if (denominator == 0) return false;
         const VectorF impulse = n * (-Dot(v, n) / denominator);
         mConstraint = mConstraint + impulse;
-        AddImpulse(a, Cross(r, impulse), impulse);
+        a.AddImpulse(Cross(r, impulse), impulse);
         return true;
     }
     if (!mToyB) return false;
     Toy& b = *mToyB;
     const VectorF ra = Turned(mAnchorA, a.mOrientation);
     const VectorF rb = Turned(mAnchorB, b.mOrientation);
-    const VectorF v = VelocityAtArm(a, ra) - VelocityAtArm(b, rb);
+    const VectorF v = a.GetVelocityAtArm(ra) - b.GetVelocityAtArm(rb);
     if (v.IsZero()) return false;
     VectorF n = v;
     n.MakeUnit();
@@ -404,8 +334,8 @@ bool Joint::SolveVelocityOld() {
     if (denominator == 0) return false;
     const VectorF impulse = n * (-Dot(v, n) / denominator);
     mConstraint = mConstraint + impulse;
-    AddImpulse(a, Cross(ra, impulse), impulse);
-    AddImpulse(b, -Cross(rb, impulse), -impulse);
+    a.AddImpulse(Cross(ra, impulse), impulse);
+    b.AddImpulse(-Cross(rb, impulse), -impulse);
     return true;
 }
 
@@ -413,10 +343,10 @@ void Joint::PostSolve() {
     if (mGear || mDead || !mToyA) return;
     Toy& a = *mToyA;
     if (mWorld) {
-        const VectorF r = Turned(WorldJointAnchor(a, mAnchorA), a.mOrientation);
+        const VectorF r = Turned(a.ToShapeSpace(mAnchorA), a.mOrientation);
         const VectorF anchor = r + a.mPosition;
         const VectorF error = anchor - mWorldPoint;
-        const VectorF c = VelocityAtPoint(a, anchor) + error * mInvDt * 0.333f;
+        const VectorF c = a.GetPointVelocity(anchor) + error * mInvDt * 0.333f;
         VectorF n = c;
         n.MakeUnit();
         const float rn = Cross(r, n);
@@ -434,7 +364,7 @@ void Joint::PostSolve() {
     const VectorF anchorA = ra + a.mPosition;
     const VectorF anchorB = rb + b.mPosition;
     const VectorF error = anchorA - anchorB;
-    const VectorF c = (VelocityAtPoint(a, anchorA) - VelocityAtPoint(b, anchorB)) + error * mInvDt * 0.99f;
+    const VectorF c = (a.GetPointVelocity(anchorA) - b.GetPointVelocity(anchorB)) + error * mInvDt * 0.99f;
     VectorF n = c;
     n.MakeUnit();
     const float ran = Cross(ra, n);
@@ -472,7 +402,7 @@ void Joint::BuildDebugGeometry(bool selected) {
     lines.mColor = selected ? ColorRGBA(255, 255, 0, 255) : ColorRGBA(205, 200, 200, 255);
     if (!mToyA || ((mGear || !mWorld) && !mToyB)) return;
     const Toy& a = *mToyA;
-    const VectorF anchorA = LocalToWorld(a, mAnchorA);
+    const VectorF anchorA = a.LocalToWorld(mAnchorA);
     AddLine(lines, a.mPosition, anchorA);
     AddMarker(lines, anchorA);
     if (mWorld && !mGear) {
@@ -481,7 +411,7 @@ void Joint::BuildDebugGeometry(bool selected) {
         return;
     }
     const Toy& b = *mToyB;
-    const VectorF anchorB = LocalToWorld(b, mAnchorB);
+    const VectorF anchorB = b.LocalToWorld(mAnchorB);
     AddLine(lines, b.mPosition, anchorB);
     AddMarker(lines, anchorB);
     if (mGear) AddLine(lines, a.mPosition, b.mPosition);
@@ -492,7 +422,7 @@ void Joint::BuildConstraintDebugLine(bool selected) {
     lines.mPoints.Empty();
     lines.mColor = selected ? ColorRGBA(0, 255, 255, 255) : ColorRGBA(0, 0, 255, 255);
     if (!mToyA || ((mGear || !mWorld) && !mToyB)) return;
-    const VectorF anchorA = LocalToWorld(*mToyA, mAnchorA);
+    const VectorF anchorA = mToyA->LocalToWorld(mAnchorA);
     AddLine(lines, anchorA, anchorA + mConstraint * 0.01f);
 }
 

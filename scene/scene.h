@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/array.h"
 #include "foundation/random_generator.h"
@@ -141,6 +142,17 @@ public:
     // Turns the toy `start` and every toy jointed to it (gear joints excluded)
     // into a new dead robot, taking them out of `from`.
     Robot* SplitOffDeadRobot(Robot* from, Toy* start);
+
+    // A new toy of the scene made from a picture: a fresh id from the toy list
+    // (null when 512 toys live or no id is free; the picture is looked up even
+    // then), the scene's tick terms, Toy::CreateFromTexture at the position
+    // (not relative to the picture) without a circle shape, the velocities
+    // written to both the committed and the work values, filed in the
+    // collision grid and added to the robot. The toy stays when its picture
+    // fails: with area 0 it leaves through the small-toy pass.
+    Toy* AddToy(const std::string& name, Robot* robot, const std::string& textureName, VectorF position,
+                float orientation, VectorF velocity, float angularVelocity, float slippery, VectorF shapeScale,
+                float density, bool allowPlasticDeform, float coreRadius);
 
     // A new joint in the scene's (or the robot builder's) joint list that pins
     // toy A to toy B, or to the world point positionB when toy B is null. Each

@@ -21,8 +21,24 @@ class Robot;
 class ParticleSystem;
 class CollisionGrid;
 class Texture;
+class DrawOptions;
 
 enum { kMaxToys = 512, kToyBatchCount = 11, kVelocityRingSize = 5 };
+
+// The toy's draw batches: the textured sprite and the debug overlays.
+enum ToyBatch {
+    kToyBatchPoints = 0,      // outline edges (lines)
+    kToyBatchOutline,         // outline points, inner vertices and position (points)
+    kToyBatchPositionMarker,
+    kToyBatchMoveVectors,
+    kToyBatchSprite,
+    kToyBatchMeshEdges,
+    kToyBatchContacts,
+    kToyBatchSprings,
+    kToyBatchImpulses,
+    kToyBatchMeshSprings,
+    kToyBatchMeshVelocities,
+};
 
 // A pending break: at an outline point (cut toward the piece's origin when the
 // impulse is zero) or of a loose mesh element.
@@ -169,6 +185,25 @@ public:
     Toy(const Toy&) = delete;
     Toy& operator=(const Toy&) = delete;
 
+    // --- Creation and placement ------------------------------------------
+
+    // Builds the toy from a picture of the texture library: the picture's
+    // outline from the texture's picture-shape cache, the mesh copied from the
+    // cache or built (and then cached), the mass terms, and the toy placed at
+    // the position (plus the picture centre when relative). False, with no
+    // mesh, when the picture cannot be loaded or gives no outline of 3 points.
+    bool CreateFromTexture(const std::string& textureName, VectorF position, bool relative, float orientation,
+                           float slippery, VectorF shapeScale, float density, bool circleShape,
+                           bool allowPlasticDeform, float coreRadius);
+    // Sets the pose (current and new), zeroes every velocity and acceleration,
+    // resets the mesh to its rest shape when asked, recomputes the inertia and
+    // rebuilds the outline arrays and the world outline from the local outline.
+    void Place(float orientation, bool resetShape, VectorF position);
+    // Sizes every outline and contact array for an outline of n points: the
+    // world outline takes the points (with room for the closing copy of the
+    // first), the per-point arrays are zeroed, the contact lists emptied.
+    void SetOutline(const VectorF* points, int32_t n);
+
     // The tick length, its reciprocal and dt * dt / 2.
     void SetDt(float dt, float invDt, float halfDtSquared) {
         mDt = dt;
@@ -177,6 +212,70 @@ public:
     }
     int32_t GetOutlinePointCount() const { return mWorldPoints.mCount; }
     int32_t GetPileCount() const { return mPiles.mCount; }
+
+    // --- Mass --------------------------------------------------------------
+
+    // Mass = volume z x area x density, never below 1e-8; and its inverse.
+    void UpdateMass();
+    // Inertia from the mesh for the mass and area, never below 1e-8; and its inverse.
+    void UpdateInertia();
+    // Moment of inertia about a point in toy-local coordinates.
+    float InertiaAbout(VectorF localPoint);
+    // Stores a density above 0 and rescales mass and inertia by the ratio to
+    // the old one; the original weight becomes the new mass. Other values are ignored.
+    void SetDensity(float density);
+    // The same for the toy's thickness.
+    void SetVolumeZ(float volumeZ);
+
+    // --- Coordinates and velocities ----------------------------------------
+
+    // World point -> toy-local point: minus the position, turned by -orientation.
+    VectorF WorldToLocal(VectorF world) const;
+    // Toy-local point -> world point: turned by the orientation, plus the position.
+    VectorF LocalToWorld(VectorF local) const;
+    // A rest-shape point carried into the elastically deformed shape; the
+    // point itself while the toy does not deform elastically.
+    VectorF ToShapeSpace(VectorF point) const;
+    // Work velocity of the toy's point at lever arm `arm` (world orientation)
+    // from its centre: (v.x + w arm.y, v.y - w arm.x).
+    VectorF GetVelocityAtArm(VectorF arm) const {
+        const float w = mWorkAngularVelocity;
+        return VectorF(mWorkVelocity.mX + w * arm.mY, mWorkVelocity.mY - w * arm.mX);
+    }
+    // Work velocity of the toy's point at a world position.
+    VectorF GetPointVelocity(VectorF world) const { return GetVelocityAtArm(world - mPosition); }
+    // Work velocity at outline point index; the work velocity for an index outside the outline.
+    VectorF GetOutlinePointVelocity(int32_t index) const;
+    // Work velocity at a toy-local point (turned into world orientation as the lever arm).
+    VectorF GetLocalPointVelocity(VectorF local) const;
+    // The mean of the five velocities of the ring (motion blur).
+    VectorF GetAverageVelocity() const;
+    // World position of vertex k of the cut path the last split left in the
+    // mesh; the toy's position for a k outside the path.
+    VectorF GetOutlinePoint(int32_t k) const;
+    // A texture coordinate near a mesh vertex, drawn with the toy's generator.
+    VectorF GetShapePointNear(int32_t vertex) { return mMesh.RandomPointNear(mRandom, vertex); }
+    // The mean texture coordinate of the mesh's first triangle.
+    VectorF GetShapeCentre() const { return mMesh.FirstTriangleCentre(); }
+
+    // --- Relations ---------------------------------------------------------
+
+    // Appends a joint to the toy's joint list.
+    void AttachJoint(Joint* joint) { mJoints.Add(joint); }
+    // True when one of the toy's joints has `toy` as its other end.
+    bool IsJointedWith(const Toy* toy) const;
+    // True when `toy` is reachable through joints, gear joints excluded.
+    bool IsJointedTo(const Toy* toy) const;
+    // Forgets a linked particle system; nothing when absent or null.
+    void UnlinkItem(ParticleSystem* system);
+    // After a dent: carries the anchors of linked particle systems and joints
+    // from the shape before the dent to the current one.
+    void UpdateLinkedItems();
+    // Moves the toy without turning its outline: out of the collision grid,
+    // outline moved by the change of position, pose set, filed again.
+    void Teleport(VectorF position, float orientation);
+
+    // --- Breaking ----------------------------------------------------------
 
     bool HasBreakRequest() const { return mBreakRequest.mOutlineIndex >= 0 || mBreakRequest.mElement >= 0; }
     // Asks for a break at an outline point; a zero impulse cuts toward the origin.
@@ -188,14 +287,164 @@ public:
     // Splits this toy into the two new toys a and b; clears the break request
     // first, so a split that fails leaves the toy whole without a request.
     bool BreakApart(Toy* a, Toy* b);
-    // Moment of inertia about a point in toy-local coordinates.
-    float InertiaAbout(VectorF localPoint);
-    // Appends a joint to the toy's joint list.
-    void AttachJoint(Joint* joint) { mJoints.Add(joint); }
-    // True when one of the toy's joints has `toy` as its other end.
-    bool IsJointedWith(const Toy* toy) const;
-    // True when `toy` is reachable through joints, gear joints excluded.
-    bool IsJointedTo(const Toy* toy) const;
+
+    // --- Settings with more to them than a stored value ---------------------
+
+    void SetName(const std::string& name) { mName.SetByString(name); }
+    void SetBalancer(bool on) { mBalancer = on ? 1 : 0; }
+    // Negative counts are stored as 0.
+    void SetBreakToyToMoreParts(int32_t parts) { mBreakToyToMoreParts = parts < 0 ? 0 : parts; }
+    int32_t GetBreakToyToMoreParts() const { return mBreakToyToMoreParts; }
+    // Write both the committed and the work value.
+    void SetVelocity(VectorF velocity) { mVelocity = mWorkVelocity = velocity; }
+    void SetAngularVelocity(float w) { mAngularVelocity = mWorkAngularVelocity = w; }
+    float GetDensity() const { return mDensity; }
+    float GetVolumeZ() const { return mVolumeZ; }
+    float GetWeight() const { return mMass; }
+    float GetOrigWeight() const { return mOrigWeight; }
+    float GetMomentOfInertia() const { return mInertia; }
+    // The square root of the largest squared speed measured.
+    float GetMaxVelocityReached() const;
+    // Zeroes the measurements, mMaxSpeedSquared to mMaxImpulse.
+    void NullMeasuredStuff();
+    // The mesh's rest shape restored and its spring network dropped.
+    void EDResetDeform();
+    // Only frequencies above 0; the step length 1 / frequency is kept with it.
+    void SetEDFrequency(float frequency);
+    float GetEDFrequency() const { return mMesh.EDFrequency.mFrequency; }
+    // Keeps range, 1 / range, range squared and 1 / range squared.
+    void SetEDDeformImpulseRange(float range);
+    float GetEDDeformImpulseRange() const { return mMesh.EDDeformImpulseRange.mRange; }
+    // The settings of the spring network: each stores its value and rebuilds
+    // the network at once, whether or not elastic deformation is on.
+    void SetEDDoRK4(bool on) { SetSpringSetting(mMesh.EDDoRK4, on); }
+    void SetEDSpringsPowerMultiplier(float v) { SetSpringSetting(mMesh.EDSpringsPowerMultiplier, v); }
+    void SetEDDoBorderSprings1(bool on) { SetSpringSetting(mMesh.EDDoBorderSprings1, on); }
+    void SetEDDoBorderSprings2(bool on) { SetSpringSetting(mMesh.EDDoBorderSprings2, on); }
+    void SetEDDoBorderSprings3(bool on) { SetSpringSetting(mMesh.EDDoBorderSprings3, on); }
+    void SetEDDoBorderSprings4(bool on) { SetSpringSetting(mMesh.EDDoBorderSprings4, on); }
+    void SetEDDoBorderSprings5(bool on) { SetSpringSetting(mMesh.EDDoBorderSprings5, on); }
+    void SetEDDoBorderSprings6(bool on) { SetSpringSetting(mMesh.EDDoBorderSprings6, on); }
+    void SetEDDoBorderSprings7(bool on) { SetSpringSetting(mMesh.EDDoBorderSprings7, on); }
+    void SetEDDoBorderSprings8(bool on) { SetSpringSetting(mMesh.EDDoBorderSprings8, on); }
+    void SetEDBorderSprings1Power(float v) { SetSpringSetting(mMesh.EDBorderSprings1Power, v); }
+    void SetEDBorderSprings2Power(float v) { SetSpringSetting(mMesh.EDBorderSprings2Power, v); }
+    void SetEDBorderSprings3Power(float v) { SetSpringSetting(mMesh.EDBorderSprings3Power, v); }
+    void SetEDBorderSprings4Power(float v) { SetSpringSetting(mMesh.EDBorderSprings4Power, v); }
+    void SetEDBorderSprings5Power(float v) { SetSpringSetting(mMesh.EDBorderSprings5Power, v); }
+    void SetEDBorderSprings6Power(float v) { SetSpringSetting(mMesh.EDBorderSprings6Power, v); }
+    void SetEDBorderSprings7Power(float v) { SetSpringSetting(mMesh.EDBorderSprings7Power, v); }
+    void SetEDBorderSprings8Power(float v) { SetSpringSetting(mMesh.EDBorderSprings8Power, v); }
+    void SetEDDoSprings1(bool on) { SetSpringSetting(mMesh.EDDoSprings1, on); }
+    void SetEDDoSprings2(bool on) { SetSpringSetting(mMesh.EDDoSprings2, on); }
+    void SetEDDoSprings3(bool on) { SetSpringSetting(mMesh.EDDoSprings3, on); }
+    void SetEDDoSprings4(bool on) { SetSpringSetting(mMesh.EDDoSprings4, on); }
+    void SetEDDoSprings8(bool on) { SetSpringSetting(mMesh.EDDoSprings8, on); }
+    void SetEDDoSprings12(bool on) { SetSpringSetting(mMesh.EDDoSprings12, on); }
+    void SetEDSprings1Power(float v) { SetSpringSetting(mMesh.EDSprings1Power, v); }
+    void SetEDSprings2Power(float v) { SetSpringSetting(mMesh.EDSprings2Power, v); }
+    void SetEDSprings3Power(float v) { SetSpringSetting(mMesh.EDSprings3Power, v); }
+    void SetEDSprings4Power(float v) { SetSpringSetting(mMesh.EDSprings4Power, v); }
+    void SetEDSprings8Power(float v) { SetSpringSetting(mMesh.EDSprings8Power, v); }
+    void SetEDSprings12Power(float v) { SetSpringSetting(mMesh.EDSprings12Power, v); }
+    // Rebuilds the mesh's spring network from the toy's settings.
+    void RebuildSprings();
+    // An acceleration of 2500 (25000 when strong) toward the target; the
+    // committed velocity limited to 4000; wakes the toy.
+    void PullTest(VectorF target, bool strong);
+    // Torque 50 one way or the other by which side of the point's x the toy is; wakes.
+    void PullTest2(VectorF point);
+    // Wakes; torque +50 with the flag, -50 without.
+    void PullTest3(bool positive);
+    // Adds the acceleration, limits the work velocities and wakes.
+    void PullTest4(VectorF force);
+    // Sleeping 0 and the sleep counter 0.
+    void Wake() {
+        mSleeping = 0;
+        mSleepCounter = 0;
+    }
+
+    // The toy's share of the determinism checksum: the generator's state plus
+    // the fractions of x, y and orientation, each x 10000 and rounded.
+    int32_t StateHash() const;
+    // Bounds of the world outline and, with the view test on, visibility in
+    // the view; an invisible toy builds nothing more.
+    void PrepareDraw(const DrawOptions& options, const RectF& view);
+
+    // --- The tick (in the order of the toy stages) --------------------------
+
+    // Stage 1: gravity, balancer torque, dents, force integration and the cast
+    // of the outline against the collision grid.
+    void PrePlay(VectorF gravity);
+    // The dent step of the tick (plastic deformation).
+    void Deform();
+    // The elastic network's step of the tick (elastic deformation).
+    void RefitShape();
+    // Accelerations and air friction into the work velocities, limited; the
+    // predicted pose.
+    void IntegrateForces();
+    // Stage 3: penetration piles from the line contacts.
+    void BuildPiles();
+    // Stage 4: each pile's partner depth added into its shared depth.
+    void SharePiles();
+    // Stage 5: outline points inside other toys moved back out.
+    void UnPenetrate();
+    // Stages 6 and 9: per-point motion and the predicted outline.
+    void PredictWorldPoints();
+    // Stage 6: every outline point swept to its predicted place; the point contacts.
+    void CollideTerrainPoints();
+    // Stage 6: the resolved end position of every point contact.
+    void RespondTerrainContacts();
+    // Island solve: one velocity pass over the toy's contacts, joints and
+    // piles; raises maxApproach to the largest squared approach speed met.
+    // True when anything gave an impulse.
+    bool SolveVelocities(bool firstPass, float& maxApproach);
+    bool SolveLineContacts(bool firstPass, float& maxApproach);
+    bool SolvePointContacts(bool firstPass, float& maxApproach);
+    bool SolvePiles();
+    bool SolveLineContactsOld(float& maxApproach);
+    bool SolvePointContactsOld(bool firstPass, float& maxApproach);
+    // An impulse and its angular impulse into the accumulator, applied at once
+    // while immediate impulses are on.
+    void AddImpulse(float angular, VectorF impulse);
+    // Applies and clears the accumulator, then limits the work velocities.
+    void ApplyImpulses();
+    // Stage 8: displacement and new pose from the solved work velocities.
+    void Integrate();
+    // Stage 9: the predicted outline; the hit-by list emptied.
+    void PostIntegrate();
+    // Stage 11: the impulses left applied, the sleep test, the pose committed.
+    void EndPlay();
+    // The predicted outline becomes the current one, contacted points at their
+    // resolved places.
+    void CommitPoints();
+    // Counts calm ticks with something touching the toy; ten of them put it to sleep.
+    void SleepTest();
+    // Wakes both toys of every changed joint of this toy; true when any did.
+    bool WakeJointed();
+    // Stage 12: the ring of work velocities and the measurements.
+    void StepVelocityRing();
+    void MeasureVelocities();
+
+    // Limits a velocity to length 4000 and an angular velocity to -50..50,
+    // counting each limit in the statistics.
+    static void ClampVelocity(VectorF& velocity, float& angularVelocity);
+
+private:
+    template <typename T, typename V>
+    void SetSpringSetting(T& field, V value) {
+        field = static_cast<T>(value);
+        mMesh.mSpringsBuilt = 0;
+        RebuildSprings();
+    }
 };
+
+// Limits a velocity to length 4000, counting the limit in the statistics.
+void ClampVelocityVector(VectorF& velocity);
+
+// Keeps the extremes of impulses: per axis and for the angular impulse, a value
+// above 0 replaces the most positive when larger, any other the most negative
+// when smaller.
+void AddToImpulseAccumulator(ImpulseAccumulator& accumulator, VectorF impulse, float angular);
 
 }  // namespace ZRK

@@ -1,6 +1,8 @@
 #include "scene/toy_list.h"
 
 #include "scene/collision_grid.h"
+#include "scene/draw_options.h"
+#include "scene/parallel.h"
 
 namespace ZRK {
 
@@ -39,6 +41,7 @@ bool ToyList::RemoveToy(Toy* toy) {
     int32_t index = mToys.IndexOf(toy);
     if (!toy || index < 0) return false;
     if (toy->mId >= 0) mIds.ReleaseNode(toy->mId);
+    mIslandCount = 0;  // the island tables must not keep pointing at the toy
     return mToys.RemoveAt(index);
 }
 
@@ -49,6 +52,7 @@ void ToyList::Clear(CollisionGrid* grid) {
         if (toy->mId >= 0) mIds.ReleaseNode(toy->mId);
         mToys.RemoveAt(0);
     }
+    mIslandCount = 0;
 }
 
 void ToyList::EnableCollisionsWith(Toy* toy) {
@@ -69,6 +73,38 @@ int32_t ToyList::CountPenContacts() const {
     int32_t sum = 0;
     for (Toy* toy : mToys) sum += toy->GetPileCount();
     return sum;
+}
+
+void ToyList::PrepareDraw(const DrawOptions& options) {
+    Toy** toys = mToys.mItems;
+    const RectF view = options.mVisibleRect;
+    ParallelFor(mToys.mCount, [toys, &options, view](int32_t i) { toys[i]->PrepareDraw(options, view); });
+    if (options.mToyPiles) BuildIslandOverlay();
+}
+
+void ToyList::BuildIslandOverlay() {
+    static const ColorRGBA kIslandColours[6] = {
+        ColorRGBA(255, 0, 0, 255),   ColorRGBA(255, 255, 0, 255), ColorRGBA(0, 255, 0, 255),
+        ColorRGBA(0, 255, 255, 255), ColorRGBA(0, 0, 255, 255),   ColorRGBA(255, 0, 255, 255),
+    };
+    Array<VectorF> points(64);
+    Array<ColorRGBA> colours(64);
+    for (int32_t k = 0; k < mIslandCount && k < mIslands.mBucketHeads.mCount; ++k) {
+        const ColorRGBA colour = kIslandColours[k % 6];
+        int32_t node = mIslands.mBucketHeads[k];
+        while (node >= 0 && node < mIslandToys.mCount) {
+            const int32_t next = mIslands.mNodes[node].mNext;
+            if (next < 0 || next >= mIslandToys.mCount) break;
+            points.Add(mIslandToys[node]->mPosition);
+            points.Add(mIslandToys[next]->mPosition);
+            colours.Add(colour);
+            colours.Add(colour);
+            node = next;
+        }
+    }
+    if (!mIslandOverlay.SetPointsAndColours(kPrimitiveLines, points.mItems, points.mCount, colours.mItems,
+                                            colours.mCount))
+        mIslandOverlay.FreeArrays();
 }
 
 }  // namespace ZRK

@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "foundation/array.h"
+#include "render/draw_batch.h"
 #include "scene/toy.h"
 
 namespace ZRK {
 
 class CollisionGrid;
+class DrawOptions;
 
 class ToyList {
 public:
@@ -19,6 +21,7 @@ public:
     Array<Toy*> mIslandToys;     // the toy of each island node
     Array<Toy*> mIslandQueue;    // breadth-first queue of the island builder
     int32_t mIslandCount = 0;
+    DrawBatch mIslandOverlay;    // lines between the toys of each island
 
     ToyList();
     ~ToyList();
@@ -39,6 +42,12 @@ public:
     void EnableCollisionsWith(Toy* toy);
     int32_t CountOuterPoints() const;
     int32_t CountPenContacts() const;
+    // Bounds, visibility and batches of every toy (parallel); then, with the
+    // option mToyPiles, the island overlay.
+    void PrepareDraw(const DrawOptions& options);
+    // One line from each toy of an island to the next in the island's list, in
+    // the island's colour (red, yellow, green, cyan, blue, magenta, repeating).
+    void BuildIslandOverlay();
 };
 
 }  // namespace ZRK

@@ -1,21 +1,166 @@
 #include "scene/toy_step.h"
 
 #include "foundation/profiler.h"
+#include "scene/collision_grid.h"
 #include "scene/explosion.h"
 #include "scene/joint.h"
+#include "scene/parallel.h"
 #include "scene/physics_settings.h"
+#include "scene/toy_grid.h"
 #include "scene/toy_list.h"
 
 namespace ZRK {
 
+namespace {
+
+bool StageOn(int stage) { return gPhysicsSettings->mToyStageEnabled[stage - 1] != 0; }
+
+// The stage's timer runs whether or not the stage is switched on.
+template <typename Work>
+void RunStage(int stage, const Work& work) {
+    const int item = kProfilerToysStage1 + stage - 1;
+    gProfiler->BeginTime(item);
+    if (StageOn(stage)) work();
+    gProfiler->EndTime(item);
+}
+
+// Gives an unvisited neighbour a node of the island and queues it.
+void Reach(ToyList& list, Toy* toy, int32_t island) {
+    if (!toy || toy->mIslandVisited) return;
+    const int32_t node = list.mIslands.TakeNode(island);
+    if (node < 0 || node >= list.mIslandToys.mCount) return;
+    list.mIslandToys[node] = toy;
+    toy->mIslandVisited = 1;
+    list.mIslandQueue.Add(toy);
+}
+
+Toy* ContactToy(const ContactRecord& contact) { return contact.mToyEdge ? contact.mToyEdge->mToy : nullptr; }
+
+}  // namespace
+
+void UpdateJointAnchors(PtrArray<Joint>& joints) {
+    Joint** items = joints.mItems;
+    ParallelFor(joints.mCount, [items](int32_t i) { items[i]->UpdateWorldAnchors(); });
+}
+
+void BuildIslands(ToyList& list) {
+    list.mIslands.Init(kMaxToys, kMaxToys);
+    list.mIslandCount = 0;
+    for (Toy* toy : list.mToys) toy->mIslandVisited = 0;
+
+    for (Toy* start : list.mToys) {
+        if (start->mIslandVisited) continue;
+        const int32_t island = list.mIslandCount;
+        list.mIslandQueue.Empty();
+        list.mIslandQueue.Add(start);
+        while (list.mIslandQueue.mCount > 0) {
+            Toy* t = list.mIslandQueue[0];
+            list.mIslandQueue.RemoveAt(0);
+            if (!t->mIslandVisited) {
+                const int32_t node = list.mIslands.TakeNode(island);
+                if (node >= 0 && node < list.mIslandToys.mCount) list.mIslandToys[node] = t;
+                t->mIslandVisited = 1;
+            }
+            for (const ContactRecord& contact : t->mPointContacts) Reach(list, ContactToy(contact), island);
+            for (Toy* hit : t->mHitBy) Reach(list, hit, island);
+            for (const PenetrationPile& pile : t->mPiles) Reach(list, pile.mOtherToy, island);
+            for (const ContactRecord& contact : t->mLineContacts) Reach(list, ContactToy(contact), island);
+            for (Joint* joint : t->mJoints) Reach(list, joint->GetOtherToy(t), island);
+        }
+        ++list.mIslandCount;
+    }
+}
+
+void SolveIsland(ToyList& list, int32_t island) {
+    if (island < 0 || island >= list.mIslandCount || island >= list.mIslands.mBucketHeads.mCount) return;
+    const int32_t head = list.mIslands.mBucketHeads[island];
+    auto next = [&list](int32_t node) { return list.mIslands.mNodes[node].mNext; };
+
+    // Sleep check: an island whose toys all sleep, none woken by a changed
+    // joint, stays at rest; a lone sleeping toy is still solved.
+    int32_t count = 0;
+    bool solve = false;
+    for (int32_t node = head; node >= 0; node = next(node)) {
+        ++count;
+        Toy* toy = list.mIslandToys[node];
+        if (!toy->mSleeping || toy->WakeJointed()) {
+            solve = true;
+            break;
+        }
+    }
+    if (!solve && count > 1) {
+        for (int32_t node = head; node >= 0; node = next(node)) {
+            Toy* toy = list.mIslandToys[node];
+            toy->mVelocity = VectorF(0, 0);
+            toy->mAngularVelocity = 0;
+            toy->mWorkVelocity = VectorF(0, 0);
+            toy->mWorkAngularVelocity = 0;
+        }
+        return;
+    }
+
+    const PhysicsSettings& settings = *gPhysicsSettings;
+    bool didWork = false;  // not cleared between passes
+    for (int32_t pass = 0; pass < settings.mVelIterations; ++pass) {
+        float maxApproach = 0;
+        for (int32_t node = head; node >= 0; node = next(node))
+            if (list.mIslandToys[node]->SolveVelocities(pass == 0, maxApproach)) didWork = true;
+        if (!settings.mImmediateImpulses && didWork)
+            for (int32_t node = head; node >= 0; node = next(node)) list.mIslandToys[node]->ApplyImpulses();
+        if (settings.mMaxvABPSquared > maxApproach || !didWork) break;
+    }
+}
+
 void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Joint>& joints,
               PtrArray<Explosion>& explosions) {
     gProfiler->BeginTime(kProfilerToysPlaytime);
-    for (int stage = 1; stage <= 12; ++stage) {
-        const int item = kProfilerToysStage1 + stage - 1;
-        gProfiler->BeginTime(item);
-        gProfiler->EndTime(item);
+    Toy** items = toys.mToys.mItems;
+    const int32_t n = toys.GetCount();
+    CollisionGrid* gridPointer = &grid;
+
+    RunStage(1, [&] {
+        for (int32_t i = 0; i < n; ++i) items[i]->PrePlay(gravity);
+    });
+    RunStage(2, [&] { ParallelFor(n, [items, gridPointer](int32_t i) { SweepOutlineCoverage(*gridPointer, *items[i]); }); });
+    RunStage(3, [&] { ParallelFor(n, [items](int32_t i) { items[i]->BuildPiles(); }); });
+    RunStage(4, [&] { ParallelFor(n, [items](int32_t i) { items[i]->SharePiles(); }); });
+    RunStage(5, [&] {
+        for (int32_t i = 0; i < n; ++i) items[i]->UnPenetrate();
+    });
+
+    gProfiler->BeginTime(kProfilerToysStage1 + 5);
+    if (StageOn(6)) {
+        for (int32_t i = 0; i < n; ++i) items[i]->PredictWorldPoints();
+        for (int32_t i = 0; i < n; ++i) {
+            items[i]->CollideTerrainPoints();
+            items[i]->RespondTerrainContacts();
+        }
     }
+    // Built even with the stage off, from the contact lists left by the last tick.
+    BuildIslands(toys);
+    gProfiler->EndTime(kProfilerToysStage1 + 5);
+
+    RunStage(7, [&] {
+        ParallelFor(n, [items](int32_t i) { items[i]->mImpulseAccumulator = ImpulseAccumulator{0, 0, 0, 0, 0, 0}; });
+        ParallelFor(n, [items](int32_t i) { items[i]->mPointImpulses.Empty(); });
+        for (Explosion* explosion : explosions) ApplyExplosionInGrid(grid, *explosion);
+        UpdateJointAnchors(joints);
+        for (int32_t k = 0; k < toys.mIslandCount; ++k) SolveIsland(toys, k);
+    });
+    RunStage(8, [&] {
+        for (Joint* joint : joints) joint->PostSolve();
+        ParallelFor(n, [items](int32_t i) { items[i]->Integrate(); });
+    });
+    RunStage(9, [&] { ParallelFor(n, [items](int32_t i) { items[i]->PostIntegrate(); }); });
+    // Stage 10 has no work; only its timer runs.
+    gProfiler->BeginTime(kProfilerToysStage1 + 9);
+    gProfiler->EndTime(kProfilerToysStage1 + 9);
+    RunStage(11, [&] {
+        ParallelFor(n, [items](int32_t i) { items[i]->EndPlay(); });
+        for (int32_t i = 0; i < n; ++i)
+            if (!items[i]->mSleeping) RefileToyEdges(grid, *items[i]);
+    });
+    RunStage(12, [&] { ParallelFor(n, [items](int32_t i) { items[i]->StepVelocityRing(); }); });
     gProfiler->EndTime(kProfilerToysPlaytime);
 }
 

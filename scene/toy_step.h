@@ -1,5 +1,8 @@
-// The twelve stages through which every toy goes once per tick.
+// The twelve stages through which every toy goes once per tick, and the
+// islands: groups of toys that touch or are jointed, solved one after another.
 #pragma once
+
+#include <cstdint>
 
 #include "foundation/array.h"
 #include "foundation/vector.h"
@@ -16,5 +19,17 @@ class ToyList;
 // then sleep and bookkeeping. Each stage is timed and can be switched off.
 void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Joint>& joints,
               PtrArray<Explosion>& explosions);
+
+// Groups the toys into islands: breadth first over point contacts, hit-by
+// toys, piles, line contacts and joints (gear joints included). Bucket k of
+// the list's island pool holds island k, its toys in reverse order of discovery.
+void BuildIslands(ToyList& toys);
+
+// Puts island k to rest when all of its toys sleep (and no changed joint wakes
+// one), otherwise runs its velocity passes.
+void SolveIsland(ToyList& toys, int32_t island);
+
+// The joints' arms and summed inverse masses for the velocity passes (parallel).
+void UpdateJointAnchors(PtrArray<Joint>& joints);
 
 }  // namespace ZRK

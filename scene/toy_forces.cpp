@@ -1,0 +1,215 @@
+// The per-toy steps of a tick that are not contacts or impulses: gravity and
+// forces into the work velocity, the limits, the predicted outline, the
+// commit of the new pose, sleep and the velocity measurements. Each changes
+// only its own toy (apart from the statistics counters), so the stages run
+// them in parallel loops.
+#include <cmath>
+#include <utility>
+
+#include "foundation/profiler.h"
+#include "foundation/text.h"
+#include "scene/joint.h"
+#include "scene/mesh_geometry.h"
+#include "scene/physics_settings.h"
+#include "scene/toy.h"
+#include "scene/toy_grid.h"
+
+namespace ZRK {
+
+namespace {
+
+const float kPi = 3.1415927f;
+const float kTwoPi = 6.2831855f;
+const float kMaxSpeed = 4000.0f;
+const float kMaxAngularSpeed = 50.0f;
+// Calm enough to count toward sleep: squared speed and angular speed.
+const float kSleepSpeedSquared = 40.0f;
+const float kSleepAngularSpeed = 0.15f;
+// Torque per radian that turns a balancer toy back upright.
+const float kBalancerTorque = 1000.0f;
+
+}  // namespace
+
+void ClampVelocityVector(VectorF& velocity) {
+    if (velocity.GetLengthSquared() > kMaxSpeed * kMaxSpeed) {
+        velocity.Normalize(kMaxSpeed);
+        RaiseCounter(kProfilerToysLimitedVelocityCount);
+    }
+}
+
+void Toy::ClampVelocity(VectorF& velocity, float& angularVelocity) {
+    ClampVelocityVector(velocity);
+    if (angularVelocity < -kMaxAngularSpeed) {
+        angularVelocity = -kMaxAngularSpeed;
+        RaiseCounter(kProfilerToysLimitedAngVelocityCount);
+    } else if (angularVelocity > kMaxAngularSpeed) {
+        angularVelocity = kMaxAngularSpeed;
+        RaiseCounter(kProfilerToysLimitedAngVelocityCount);
+    }
+}
+
+void Toy::PrePlay(VectorF gravity) {
+    mGravity = gravity;
+    if (mBalancer) {
+        // Back toward orientation 0 the short way.
+        const float a = WrapToRange(mNewOrientation, 0, kTwoPi);
+        if (a < kPi)
+            mTorque -= kBalancerTorque * a;
+        else
+            mTorque += kBalancerTorque * (kTwoPi - a);
+    }
+    Deform();
+    RefitShape();
+    IntegrateForces();
+    CastOutlineInGrid(*this);
+}
+
+void Toy::IntegrateForces() {
+    mPreviousVelocity = mVelocity;
+    mPreviousAngularVelocity = mAngularVelocity;
+    mVelocity = mWorkVelocity;
+    mAngularVelocity = mWorkAngularVelocity;
+
+    // Forces are accelerations: nothing here is divided by the mass.
+    mAcceleration = mForce + mGravity - mVelocity * mAirFriction;
+    mAngularAcceleration = mTorque - mAirAngularFriction * mAngularVelocity;
+    mForce = VectorF(0, 0);
+    mTorque = 0;
+
+    mWorkVelocity = mWorkVelocity + mAcceleration * mDt;
+    mWorkAngularVelocity += mAngularAcceleration * mDt;
+    ClampVelocity(mWorkVelocity, mWorkAngularVelocity);
+
+    mDisplacement = mWorkVelocity * mDt;
+    mRotation = mDt * mWorkAngularVelocity;
+    mNewPosition = mPosition + mDisplacement;
+    mNewOrientation = mOrientation + mRotation;
+}
+
+void Toy::Integrate() {
+    mDisplacement = mWorkVelocity * mDt;
+    mRotation = mWorkAngularVelocity * mDt;
+    mNewPosition = mPosition + mDisplacement;
+    mNewOrientation = mOrientation + mRotation;
+}
+
+void Toy::PostIntegrate() {
+    PredictWorldPoints();
+    mHitBy.Empty();
+}
+
+void Toy::PredictWorldPoints() {
+    const int32_t n = mWorldPoints.mCount;
+    if (n == 0) return;
+    if (mPointMotion.mCount != n || mPredictedPoints.mCount != n || mDeformMotion.mCount != n ||
+        mPredictedPoints.mCapacity < n + 1)
+        return;
+    // The current local shape: the mesh's outline, or the rest outline of a
+    // toy without a mesh.
+    const VectorF* local = mMesh.mVertices.mCount >= n ? mMesh.mVertices.mItems
+                           : mLocalPoints.mCount >= n  ? mLocalPoints.mItems
+                                                       : nullptr;
+    if (!local) return;
+    VectorF* rigid = mPointMotion.mItems;  // the rigid prediction, worked on in place
+    VectorF* shape = mDeformMotion.mItems;
+
+    // Rigid prediction: the outline turned about the position by this tick's
+    // rotation and moved to the new position.
+    mPointMotion.Write(0, n, mWorldPoints.mItems);
+    VectorFArray::SubVector(rigid, n, mPosition);
+    VectorFArray::Rotate(rigid, n, SinCosPair(mNewOrientation - mOrientation));
+    VectorFArray::AddVector(rigid, n, mNewPosition);
+
+    // Shape prediction: the mesh's current outline at the new pose.
+    mDeformMotion.Write(0, n, local);
+    VectorFArray::Rotate(shape, n, SinCosPair(mNewOrientation));
+    VectorFArray::AddVector(shape, n, mNewPosition);
+
+    // What the shape change adds, and the rigid motion; their sum is the point's motion.
+    VectorFArray::SubArray(shape, rigid, n);
+    VectorFArray::SubArray(rigid, mWorldPoints.mItems, n);
+    VectorFArray::AddArray(rigid, shape, n);
+
+    for (int32_t i = 0; i < n; ++i) mPredictedPoints[i] = mWorldPoints[i] + mPointMotion[i];
+    mPredictedPoints.mItems[n] = mPredictedPoints[0];
+}
+
+void Toy::EndPlay() {
+    ApplyImpulses();
+    if (gPhysicsSettings && gPhysicsSettings->mSleepingEnabled)
+        SleepTest();
+    else
+        mSleeping = 0;
+    if (mSleeping) return;  // a sleeping toy keeps its pose
+    CommitPoints();
+    mPosition = mNewPosition;
+    mOrientation = mNewOrientation;
+}
+
+void Toy::CommitPoints() {
+    const int32_t n = mWorldPoints.mCount;
+    if (n == 0 || mPredictedPoints.mCount != n) return;
+    std::swap(mWorldPoints, mPredictedPoints);
+    for (const ContactRecord& contact : mPointContacts)
+        if (contact.mPointIndex >= 0 && contact.mPointIndex < n) mWorldPoints[contact.mPointIndex] = contact.mResolved;
+    if (mWorldPoints.mCapacity > n) mWorldPoints.mItems[n] = mWorldPoints[0];
+}
+
+void Toy::SleepTest() {
+    if (!mAllowSleep || (mDenySleepIfJointed && mJoints.mCount > 0)) {
+        mSleeping = 0;  // the counter is kept
+        return;
+    }
+    const bool touching =
+        mPointContacts.mCount > 0 || mLineContacts.mCount > 0 || mPiles.mCount > 0 || mJoints.mCount > 0;
+    if (touching && mWorkVelocity.GetLengthSquared() < kSleepSpeedSquared &&
+        std::fabs(mWorkAngularVelocity) < kSleepAngularSpeed) {
+        if (mSleepCounter < mTicksToSleep) ++mSleepCounter;
+        if (mSleepCounter >= mTicksToSleep) mSleeping = 1;
+        return;
+    }
+    mSleepCounter = 0;
+    mSleeping = 0;
+}
+
+bool Toy::WakeJointed() {
+    bool woke = false;
+    for (int32_t i = mJoints.mCount - 1; i >= 0; --i) {
+        Joint* joint = mJoints[i];
+        if (!joint->mChanged) continue;
+        if (joint->mToyA) joint->mToyA->Wake();
+        if (joint->mToyB) joint->mToyB->Wake();
+        woke = true;
+    }
+    return woke;
+}
+
+void Toy::StepVelocityRing() {
+    ++mVelocityRingIndex;
+    if (mVelocityRingIndex >= kVelocityRingSize || mVelocityRingIndex < 0) mVelocityRingIndex = 0;
+    mVelocityRing[mVelocityRingIndex] = mWorkVelocity;
+    mAngularVelocityRing[mVelocityRingIndex] = mWorkAngularVelocity;
+    MeasureVelocities();
+}
+
+void Toy::MeasureVelocities() {
+    if (mSleeping) return;
+    const VectorF v = mVelocity;
+    const float w = mAngularVelocity;
+    const float speedSquared = v.GetLengthSquared();
+    if (speedSquared > mMaxSpeedSquared) mMaxSpeedSquared = speedSquared;
+    if (v.mX > 0) {
+        if (v.mX > mMaxVelocityPlus.mX) mMaxVelocityPlus.mX = v.mX;
+    } else if (v.mX < mMaxVelocityMinus.mX) {
+        mMaxVelocityMinus.mX = v.mX;
+    }
+    if (v.mY > 0) {
+        if (v.mY > mMaxVelocityPlus.mY) mMaxVelocityPlus.mY = v.mY;
+    } else if (v.mY < mMaxVelocityMinus.mY) {
+        mMaxVelocityMinus.mY = v.mY;
+    }
+    if (w > 0 && w > mMaxAngularVelocityPlus) mMaxAngularVelocityPlus = w;
+    if (w < mMaxAngularVelocityMinus) mMaxAngularVelocityMinus = w;
+}
+
+}  // namespace ZRK
