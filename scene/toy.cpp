@@ -320,8 +320,6 @@ void Toy::UnlinkItem(ParticleSystem* system) {
 }
 
 void Toy::Teleport(VectorF position, float orientation) {
-    CollisionGrid* grid = mGrid;
-    if (grid) grid->RemoveToy(this);
     const VectorF shift = position - mPosition;
     VectorFArray::AddVector(mWorldPoints.mItems, mWorldPoints.mCount, shift);
     CloseRing(mWorldPoints);
@@ -329,7 +327,7 @@ void Toy::Teleport(VectorF position, float orientation) {
     mNewPosition = position;
     mOrientation = orientation;
     mNewOrientation = orientation;
-    if (grid) FileToyInGrid(*grid, *this);
+    if (mGrid) RefileToyEdges(*mGrid, *this);
 }
 
 // ---------------------------------------------------------------------------

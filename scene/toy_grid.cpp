@@ -9,14 +9,22 @@
 
 namespace ZRK {
 
-bool FileToyInGrid(CollisionGrid& grid, Toy& toy) { return false; }
+bool FileToyInGrid(CollisionGrid& grid, Toy& toy) { return grid.AddToy(&toy) >= 0; }
 
-void RefileToyEdges(CollisionGrid& grid, Toy& toy) {}
+void RefileToyEdges(CollisionGrid& grid, Toy& toy) { grid.RefileToy(&toy); }
 
-void CastOutlineInGrid(Toy& toy) {}
+void CastOutlineInGrid(Toy& toy) {
+    if (!toy.mGrid) {
+        toy.mLineContacts.Empty();
+        return;
+    }
+    toy.mGrid->CastPolyline(toy.mLineContacts, toy.mWorldPoints.mItems, toy.mWorldPoints.mCount, !toy.mSleeping,
+                            !toy.mDontBounceOffToys, nullptr, &toy,
+                            toy.mDontBounceOffRobotLinked ? toy.mRobot : nullptr);
+}
 
-void SweepOutlineCoverage(CollisionGrid& grid, Toy& toy) {}
+void SweepOutlineCoverage(CollisionGrid& grid, Toy& toy) { OutlineCoverageSweep(toy.mLineContacts, toy.mPointRecords); }
 
-void ApplyExplosionInGrid(CollisionGrid& grid, const Explosion& explosion) {}
+void ApplyExplosionInGrid(CollisionGrid& grid, const Explosion& explosion) { grid.ApplyExplosion(explosion); }
 
 }  // namespace ZRK

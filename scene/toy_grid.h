@@ -1,7 +1,5 @@
 // The calls the toys make into the collision grid: filing a toy's edges, the
-// casts of the toy step and the explosion query. Each names the grid work it
-// stands for; until the grid offers that work, the call does nothing and a
-// toy meets no terrain and no other toy through the grid.
+// casts of the toy step and the explosion query.
 #pragma once
 
 namespace ZRK {
