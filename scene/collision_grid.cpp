@@ -17,12 +17,6 @@ const int64_t kMaxCellCount = int64_t(1) << 24;
 const float kHalfPi = 1.5707963267948966f;
 const float kEdgeTickLength = 3.0f;
 
-// Index modulo a positive count, also for negative indices.
-int32_t WrapIndex(int32_t index, int32_t count) {
-    int32_t r = index % count;
-    return r < 0 ? r + count : r;
-}
-
 float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
 
 // The cell coordinate of a world coordinate on one axis, not yet checked
@@ -198,7 +192,7 @@ bool CollisionGrid::AddTerrainEdges(int32_t object, const VectorF* points, int32
     int32_t k = 0;
     for (int32_t l = mTerrainLists.mObjects[object].mFirstLink; l >= 0; l = mTerrainLists.mLinks[l].mNext, ++k) {
         int32_t first = reversed ? count - 1 - k : k;
-        int32_t second = reversed ? WrapIndex(first - 1, count) : WrapIndex(first + 1, count);
+        int32_t second = reversed ? WrapOutlineIndex(first - 1, count) : WrapOutlineIndex(first + 1, count);
         GridSegment& segment = mTerrainSegments[l];
         segment.mStart = points[first];
         segment.mEnd = points[second];
@@ -271,7 +265,7 @@ bool CollisionGrid::ToyEdgePoints(const ToyEdge& edge, VectorF& start, VectorF& 
     int32_t n = toy->mWorldPoints.mCount;
     if (n < 2 || edge.mEdgeIndex < 0 || edge.mEdgeIndex >= n) return false;
     start = toy->mWorldPoints[edge.mEdgeIndex];
-    end = toy->mWorldPoints[WrapIndex(edge.mEdgeIndex + 1, n)];
+    end = toy->mWorldPoints[WrapOutlineIndex(edge.mEdgeIndex + 1, n)];
     return true;
 }
 
@@ -366,7 +360,8 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
     if (caster) {
         int32_t n = caster->mWorldPoints.mCount;
         if (n >= 2 && outlineIndex >= 0 && outlineIndex < n)
-            casterEdge = caster->mWorldPoints[WrapIndex(outlineIndex + 1, n)] - caster->mWorldPoints[outlineIndex];
+            casterEdge =
+                caster->mWorldPoints[WrapOutlineIndex(outlineIndex + 1, n)] - caster->mWorldPoints[outlineIndex];
     }
 
     int32_t count = 0;
@@ -439,7 +434,7 @@ bool CollisionGrid::CastPolyline(Array<ContactRecord>& out, const VectorF* point
     if (!points || count < 2) return true;
     for (int32_t i = 0; i < count; ++i) {
         const VectorF p0 = points[i];
-        const VectorF p1 = points[WrapIndex(i + 1, count)];
+        const VectorF p1 = points[WrapOutlineIndex(i + 1, count)];
         const int32_t start = out.mCount;
         int32_t room = out.mCapacity - start;
         int32_t found = CastSegment(caster, p0, p1, out.mItems + start, room, i, testTerrain, testToys, excluded, key);
@@ -555,7 +550,7 @@ bool CollisionGrid::CastNearestFraction(VectorF p0, VectorF p1, const Toy* toy, 
     for (int32_t k = 0; k < n; ++k) {
         VectorF crossing;
         float t;
-        const Line edge(toy->mWorldPoints[k], toy->mWorldPoints[WrapIndex(k + 1, n)]);
+        const Line edge(toy->mWorldPoints[k], toy->mWorldPoints[WrapOutlineIndex(k + 1, n)]);
         if (SegmentsIntersect(p0, p1, edge, crossing, t) && t < best) {
             best = t;
             point = crossing;
@@ -761,28 +756,6 @@ bool ExplosionPushAt(const Explosion& explosion, VectorF point, VectorF& push) {
     return true;
 }
 
-void AddPointImpulse(Toy* toy, VectorF push, int32_t outlineIndex) {
-    if (!toy || outlineIndex < 0 || outlineIndex >= toy->mWorldPoints.mCount) return;
-    const VectorF r = toy->mWorldPoints[outlineIndex] - toy->mPosition;
-    const VectorF u = (push * toy->mInverseMass) * toy->mDt;
-    const float uu = u.mX * u.mX + u.mY * u.mY;
-    const VectorF perpendicular(r.mY, -r.mX);
-    const float along = perpendicular.mX * u.mX + perpendicular.mY * u.mY;
-    const float denominator = toy->mInverseInertia * (along * along) + toy->mInverseMass * uu;
-    // A zero push (or a toy that cannot move) would divide 0 by 0.
-    if (!(uu > 0.0f) || !(denominator > 0.0f)) return;
-    const VectorF impulse = (u * uu) / denominator;
-    if (!std::isfinite(impulse.mX) || !std::isfinite(impulse.mY)) return;
-    const float angular = -Cross(perpendicular, impulse);
-    toy->mSleeping = 0;
-    toy->mSleepCounter = 0;
-    PointImpulse record;
-    record.mOutlineIndex = outlineIndex;
-    record.mImpulse = impulse;
-    toy->mPointImpulses.Add(record);
-    toy->mImpulseAccumulator.Add(impulse, angular);
-}
-
 void CollisionGrid::ApplyExplosion(const Explosion& explosion) {
     const VectorF reach(explosion.mRadius, explosion.mRadius);
     CellBlock block;
@@ -799,7 +772,7 @@ void CollisionGrid::ApplyExplosion(const Explosion& explosion) {
                 if (!explosion.mSkipLineOfSight && TerrainBlocks(explosion.mCentre, point)) continue;
                 VectorF push;
                 if (!ExplosionPushAt(explosion, point, push)) continue;
-                AddPointImpulse(toy, push, edge.mEdgeIndex);
+                toy->AddPointImpulse(push, edge.mEdgeIndex);
             }
         }
     }

@@ -161,9 +161,4 @@ void OutlineCoverageSweep(Array<ContactRecord>& crossings, Array<CoverageRecord>
 // False outside the radius and for a zero push.
 bool ExplosionPushAt(const Explosion& explosion, VectorF point, VectorF& push);
 
-// An explosion's push at a toy's outline point: wakes the toy, appends the
-// impulse to its point impulses and keeps it in its impulse accumulator (not
-// applied at once). Nothing for a zero impulse or a bad index.
-void AddPointImpulse(Toy* toy, VectorF push, int32_t outlineIndex);
-
 }  // namespace ZRK

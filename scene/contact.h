@@ -13,6 +13,15 @@ class Toy;
 class BendObject;
 struct GridSegment;
 
+// An outline index taken modulo the point count as a true modulo: -1 wraps to
+// count - 1, so that chains of points across the outline's start count right.
+// 0 for a count of 0 or less.
+inline int32_t WrapOutlineIndex(int32_t index, int32_t count) {
+    if (count <= 0) return 0;
+    const int32_t r = index % count;
+    return r < 0 ? r + count : r;
+}
+
 // One toy edge in the grid: the outline index of the edge's start and its toy.
 struct ToyEdge {
     int32_t mEdgeIndex;
@@ -60,6 +69,15 @@ struct PenetrationPile {
     float mDepth;
     float mSharedDepth;
     VectorF mImpulse;           // accumulated during the tick
+};
+
+// What one of the older contact responses gives: the impulse J for the toy
+// that owns the contact (the other toy, if any, takes -J), and the angular
+// impulses of both: r_A x J and -(r_B x J).
+struct ContactImpulse {
+    VectorF mImpulse;
+    float mAngularA;
+    float mAngularB;
 };
 
 // Which body covers an outline point, and whether the span to the next point

@@ -383,12 +383,25 @@ public:
     // Accelerations and air friction into the work velocities, limited; the
     // predicted pose.
     void IntegrateForces();
-    // Stage 3: penetration piles from the line contacts.
+    // Stage 3: the penetration piles rebuilt from the paired line contacts:
+    // for every entry into another toy or the terrain with its exit, the
+    // crossing points, the outline indices and the depth of the chain of
+    // points between them. Against a toy, no pile when the chain is longer
+    // than two thirds of either outline.
     void BuildPiles();
+    // The index of the other toy's pile against this toy that covers the same
+    // pair of edges as `pile` (its entry and exit indices are this pile's
+    // other-toy indices, either way round), or -1.
+    int32_t FindPartnerPile(const PenetrationPile& pile, const Toy& other) const;
     // Stage 4: each pile's partner depth added into its shared depth.
     void SharePiles();
-    // Stage 5: outline points inside other toys moved back out.
+    // Stage 5 (with UnPenetrate on): the points of every pile's chain that lie
+    // on the inner side of its chord are moved just past the chord, or just
+    // out of the pile's other toy when that comes first.
     void UnPenetrate();
+    // The one-time room of a piece's piles (32, grow step 32) and hit-by list
+    // (twice the outline), with the accumulator cleared; nothing once done.
+    void ResetPiles();
     // Stages 6 and 9: per-point motion and the predicted outline.
     void PredictWorldPoints();
     // Stage 6: every outline point swept to its predicted place; the point contacts.
@@ -399,16 +412,55 @@ public:
     // piles; raises maxApproach to the largest squared approach speed met.
     // True when anything gave an impulse.
     bool SolveVelocities(bool firstPass, float& maxApproach);
+    // The line contacts in order (with SolveLineColToyToy), each only while
+    // this toy's point moves against its own crossing edge (and, against a
+    // toy, against the contact normal); never with the first-pass terms.
     bool SolveLineContacts(bool firstPass, float& maxApproach);
+    // The point contacts from the last to the first (with SolvePntColToyToy).
     bool SolvePointContacts(bool firstPass, float& maxApproach);
+    // The impulse between this toy and the toy the contact touches, at once
+    // on both toys' work velocities; false when the point does not approach
+    // along the normal. On the first pass the point's deformation velocity
+    // counts too. Raises maxApproach to the squared approach speed.
+    bool RespondToyContact(ContactRecord& contact, bool firstPass, float& maxApproach);
+    // The same against terrain (with the elastic vertex velocity on the first pass).
+    bool RespondTerrainContact(ContactRecord& contact, bool firstPass, float& maxApproach);
+    // The penetration piles against toys (with SolvePenContacts): the older
+    // two-body response at the chord's middle along the chord's normal, both
+    // toys' impulses through AddImpulse. Their approach speeds stay out of
+    // the pass's maximum.
     bool SolvePiles();
+    // The older contact loops, every impulse through AddImpulse.
     bool SolveLineContactsOld(float& maxApproach);
     bool SolvePointContactsOld(bool firstPass, float& maxApproach);
+    // The older responses: between this toy (point velocity `velocity`) and
+    // toy b at a world point along a normal, and between this toy and the
+    // terrain. False when the point does not approach; otherwise the impulse
+    // (also added into `slot` when given) and the angular impulses.
+    bool RespondContactOldA(Toy& b, VectorF point, VectorF velocity, VectorF normal, VectorF* slot,
+                            float& maxApproach, ContactImpulse& response) const;
+    bool RespondContactOldB(VectorF point, VectorF velocity, VectorF normal, VectorF* slot, float& maxApproach,
+                            ContactImpulse& response) const;
     // An impulse and its angular impulse into the accumulator, applied at once
     // while immediate impulses are on.
     void AddImpulse(float angular, VectorF impulse);
     // Applies and clears the accumulator, then limits the work velocities.
     void ApplyImpulses();
+    // An explosion's push at an outline point: wakes the toy, records the
+    // impulse for the dent step and keeps it in the accumulator (not applied
+    // at once). Nothing for a zero push, a toy that cannot move or a bad index.
+    void AddPointImpulse(VectorF push, int32_t outlineIndex);
+    // A gun shot's (or a robot's) fully elastic push at a world point by a
+    // projectile of the given mass, on the work velocities; false for a mass
+    // of 0 or less.
+    bool ApplyImpulseAt(VectorF worldPoint, VectorF push, float projectileMass);
+    // The same at a toy-local point.
+    bool ApplyImpulseAtLocalPoint(VectorF localPoint, VectorF push, float projectileMass);
+    // A particle of the given mass bouncing off the outline edge that starts
+    // at outline point `outlineIndex`: both velocities change and the toy's
+    // sleep test runs. False when the particle does not approach the edge, or
+    // for a mass of 0 or less or a bad index.
+    bool RespondHit(VectorF& particleVelocity, int32_t outlineIndex, float restitution, float particleMass);
     // Stage 8: displacement and new pose from the solved work velocities.
     void Integrate();
     // Stage 9: the predicted outline; the hit-by list emptied.
@@ -431,6 +483,12 @@ public:
     static void ClampVelocity(VectorF& velocity, float& angularVelocity);
 
 private:
+    // The work velocity of the contact's point (its scratch value, the negated
+    // velocity, stored), on the first pass with the point's deformation
+    // velocity and, when asked and the toy deforms elastically, its mesh
+    // vertex velocity.
+    VectorF ContactPointVelocity(const ContactRecord& contact, bool firstPass, bool withElastic,
+                                 VectorF& scratch) const;
     template <typename T, typename V>
     void SetSpringSetting(T& field, V value) {
         field = static_cast<T>(value);
@@ -441,10 +499,5 @@ private:
 
 // Limits a velocity to length 4000, counting the limit in the statistics.
 void ClampVelocityVector(VectorF& velocity);
-
-// Keeps the extremes of impulses: per axis and for the angular impulse, a value
-// above 0 replaces the most positive when larger, any other the most negative
-// when smaller.
-void AddToImpulseAccumulator(ImpulseAccumulator& accumulator, VectorF impulse, float angular);
 
 }  // namespace ZRK

@@ -659,11 +659,11 @@ TEST_F(CollisionGridTest, ExplosionsPushToyPointsWithinReach) {
     }
     // A zero push never divides 0 by 0, however it reaches a toy.
     auto toy = MakeToy(Box(0, 0, 10, 10), 0);
-    AddPointImpulse(toy.get(), VectorF(0, 0), 0);
+    toy->AddPointImpulse(VectorF(0, 0), 0);
     toy->mInverseMass = 0;
-    AddPointImpulse(toy.get(), VectorF(1, 0), 0);
-    AddPointImpulse(toy.get(), VectorF(1, 0), -1);
-    AddPointImpulse(toy.get(), VectorF(1, 0), 4);
+    toy->AddPointImpulse(VectorF(1, 0), 0);
+    toy->AddPointImpulse(VectorF(1, 0), -1);
+    toy->AddPointImpulse(VectorF(1, 0), 4);
     EXPECT_EQ(toy->mPointImpulses.mCount, 0);
 }
 
