@@ -62,7 +62,7 @@ bool ZRKGame::RunPass(int* exitCode) {
     }
 
     if (mCaptureFrames) {
-        gRenderer->RenderFrame(this, false, false, std::string(), false);
+        gRenderer->RenderFrame(this, false, false, GetRecordFrameFileName(), false);
         ++mCaptureCounter;
     } else {
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);

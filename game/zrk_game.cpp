@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/text.h"
 #include "render/renderer.h"
 #include "scene/physics_settings.h"
 
@@ -159,6 +160,10 @@ void ZRKGame::SetPhysicsFrequency(int hz) {
 }
 
 void ZRKGame::Reset() { Clear(false); }
+
+std::string ZRKGame::GetRecordFrameFileName() const {
+    return mCaptureFolder + "zrk_rec_frm_" + IntToStringPadded(mCaptureCounter, 5) + ".jpg";
+}
 
 void ZRKGame::SetJoints_SSP(float value) { gPhysicsSettings->mJoints_SSP = value; }
 float ZRKGame::GetJoints_SSP() const { return gPhysicsSettings->mJoints_SSP; }

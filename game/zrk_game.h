@@ -111,6 +111,9 @@ public:
     int GetSpeedMultiplier() const;
     // Moves the game camera's target by the keys, the mouse and the driven robot.
     void UpdateCameraControl();
+    // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
+    // + the counter in five digits + ".jpg".
+    std::string GetRecordFrameFileName() const;
     bool IsAnyWindowFocused() const { return mWindowManager.IsAnyWindowFocused(); }
 
     // Lua asks for a new client size; applied by the next pass.

@@ -170,3 +170,10 @@ TEST_F(FrameTest, CameraZoomKeysAndFloor) {
     // The camera target travels in the key block, so that a replay shows it.
     EXPECT_FLOAT_EQ(mGame->mKeyBlock.GetFloat(kKeyBlockCameraTarget + 8), 1.5f);
 }
+
+TEST_F(FrameTest, CapturedPicturesAreNumberedInTheCaptureFolder) {
+    mGame->mCaptureFolder = "\\data\\Recordings\\recording 2012-10-06--14-05-09\\";
+    mGame->mCaptureCounter = 42;
+    EXPECT_EQ(mGame->GetRecordFrameFileName(),
+              "\\data\\Recordings\\recording 2012-10-06--14-05-09\\zrk_rec_frm_00042.jpg");
+}
