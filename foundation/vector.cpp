@@ -21,8 +21,6 @@ float PositiveAngle(const VectorF& v) {
     return angle;
 }
 
-float Cross(const VectorF& p, const VectorF& q) { return p.mX * q.mY - p.mY * q.mX; }
-
 // Turns v by the angle whose sine is s and cosine is c.
 void RotateOne(VectorF& v, float s, float c) {
     float x = v.mX * c + v.mY * s;

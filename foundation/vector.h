@@ -88,6 +88,10 @@ public:
 // Turns v in place by an angle in radians.
 void RotateVectorF(float angle, VectorF& v);
 
+// The 2-D cross product a.x b.y - a.y b.x and the dot product, in float.
+inline float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
+inline float Dot(const VectorF& a, const VectorF& b) { return a.mX * b.mX + a.mY * b.mY; }
+
 // True when direction d lies in the wedge that turns from direction a to direction b.
 bool IsBetweenDirections(const VectorF& a, const VectorF& d, const VectorF& b);
 

@@ -17,8 +17,6 @@ const int64_t kMaxCellCount = int64_t(1) << 24;
 const float kHalfPi = 1.5707963267948966f;
 const float kEdgeTickLength = 3.0f;
 
-float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
-
 // The cell coordinate of a world coordinate on one axis, not yet checked
 // against the grid: ((int)v - origin) / 8, truncating. False for NaN; values
 // beyond the int range are held far outside the grid instead of overflowing.

@@ -14,9 +14,6 @@ const float kTwoPi = 6.2831855f;
 // Half the size of the cross drawn at an anchor, in world units.
 const float kMarkerSize = 4.0f;
 
-float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
-float Dot(const VectorF& a, const VectorF& b) { return a.mX * b.mX + a.mY * b.mY; }
-
 VectorF Turned(VectorF v, float angle) {
     RotateVectorF(angle, v);
     return v;

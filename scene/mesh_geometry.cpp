@@ -8,8 +8,6 @@ namespace ZRK {
 
 namespace {
 
-float Cross(const VectorF& p, const VectorF& q) { return p.mX * q.mY - p.mY * q.mX; }
-float Dot(const VectorF& p, const VectorF& q) { return p.mX * q.mX + p.mY * q.mY; }
 float MinF(float a, float b) { return a < b ? a : b; }
 float MaxF(float a, float b) { return a > b ? a : b; }
 

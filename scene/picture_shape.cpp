@@ -13,8 +13,6 @@ namespace {
 
 const float kTwoPi = 6.2831855f;
 
-float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
-
 // Keeps a copy of the first point just past the last counted one, as every
 // closed outline of the engine does; the count stays.
 void CloseOutline(Array<VectorF>& outline) {

@@ -27,8 +27,6 @@ const float kBackOff = 0.01f;
 const float kUnPenetrateScale = 1.0001f;
 const int32_t kPieceRoomForPiles = 32;
 
-float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
-float Dot(const VectorF& a, const VectorF& b) { return a.mX * b.mX + a.mY * b.mY; }
 float MinF(float a, float b) { return a < b ? a : b; }
 float MaxF(float a, float b) { return a > b ? a : b; }
 

@@ -13,9 +13,6 @@ const float kLargestCoordinate = 1.0e9f;  // the integer copy of the outline mus
 // vertex must lie to a diagonal to count as lying on it.
 const float kOnDiagonalTolerance = 1.0e-5f;
 
-float Cross(const VectorF& p, const VectorF& q) { return p.mX * q.mY - p.mY * q.mX; }
-float Dot(const VectorF& p, const VectorF& q) { return p.mX * q.mX + p.mY * q.mY; }
-
 int32_t NextSide(int32_t k) { return k == 2 ? 0 : k + 1; }
 int32_t PreviousSide(int32_t k) { return k == 0 ? 2 : k - 1; }
 
