@@ -8,9 +8,6 @@ namespace ZRK {
 
 namespace {
 
-const float kTwoPi = 6.2831855f;
-const float kPi = 3.1415927f;
-
 // Rounds half away from zero.
 int32_t RoundHalfAway(float value) { return static_cast<int32_t>(std::lround(value)); }
 

@@ -13,6 +13,11 @@
 namespace ZRK {
 
 // Cosine and sine of a float angle in radians, computed in double and rounded back to float.
+// Pi and its multiples as the engine's single-precision constants.
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kHalfPi = 1.5707964f;
+
 float CosF(float angle);
 float SinF(float angle);
 

@@ -14,7 +14,6 @@ namespace {
 
 // Grids above this many cells are refused (two stores of 4-byte cell heads each).
 const int64_t kMaxCellCount = int64_t(1) << 24;
-const float kHalfPi = 1.5707963267948966f;
 const float kEdgeTickLength = 3.0f;
 
 // The cell coordinate of a world coordinate on one axis, not yet checked

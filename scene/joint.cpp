@@ -9,8 +9,6 @@ namespace ZRK {
 
 namespace {
 
-const float kPi = 3.1415927f;
-const float kTwoPi = 6.2831855f;
 // Half the size of the cross drawn at an anchor, in world units.
 const float kMarkerSize = 4.0f;
 

@@ -11,8 +11,6 @@ namespace ZRK {
 
 namespace {
 
-const float kTwoPi = 6.2831855f;
-
 // Keeps a copy of the first point just past the last counted one, as every
 // closed outline of the engine does; the count stays.
 void CloseOutline(Array<VectorF>& outline) {

@@ -18,8 +18,6 @@ namespace ZRK {
 
 namespace {
 
-const float kPi = 3.1415927f;
-const float kTwoPi = 6.2831855f;
 const float kMaxSpeed = 4000.0f;
 const float kMaxAngularSpeed = 50.0f;
 // Calm enough to count toward sleep: squared speed and angular speed.

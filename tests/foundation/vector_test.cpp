@@ -8,7 +8,6 @@ using namespace ZRK;
 
 namespace {
 
-const float kPi = 3.1415927f;
 
 float Degrees(float d) { return d * kPi / 180.0f; }
 

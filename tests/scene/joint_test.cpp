@@ -11,7 +11,6 @@ using namespace ZRK;
 
 namespace {
 
-const float kPi = 3.1415927f;
 
 class JointTest : public ::testing::Test {
 protected:

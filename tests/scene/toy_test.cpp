@@ -18,7 +18,6 @@ using ZRK::test::ToyPictureTree;
 
 namespace {
 
-const float kPi = 3.1415927f;
 const char* const kToyPicture = "Toys\\new\\NewToys_02.png";
 
 // A scene with the toy pictures of the project and two of its own: a 40 x 40
