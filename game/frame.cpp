@@ -136,6 +136,7 @@ void ZRKGame::Update() {
     }
 
     if (noFocus) UpdateCameraControl();
+    UpdateCursor();
     mCamera.Update(mLastDeltaMs);
     in.ClearFrame();
 }

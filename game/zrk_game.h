@@ -81,6 +81,9 @@ public:
     void CreateMainWindow();
     void CreateCursors();
     void SetCursorIndex(int slot);
+    // Chooses this frame's cursor: the focused editor window's hover zones, or
+    // the Crosshair in game mode and the Arrow in edit mode.
+    void UpdateCursor();
     void SetFullScreen();
     void ApplyRequestedWindowSize();
     void ApplyPendingVideoMode();

@@ -177,3 +177,12 @@ TEST_F(FrameTest, CapturedPicturesAreNumberedInTheCaptureFolder) {
     EXPECT_EQ(mGame->GetRecordFrameFileName(),
               "\\data\\Recordings\\recording 2012-10-06--14-05-09\\zrk_rec_frm_00042.jpg");
 }
+
+TEST_F(FrameTest, CursorFollowsTheModeWithoutAFocusedWindow) {
+    mGame->mCurrentCursor = kCursorHand;
+    Pass(100);
+    EXPECT_EQ(mGame->mCurrentCursor, kCursorCrosshair);  // game mode
+    mGame->mCamera.mGameMode = 0;
+    Pass(100);
+    EXPECT_EQ(mGame->mCurrentCursor, kCursorArrow);  // edit mode
+}
