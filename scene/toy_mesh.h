@@ -213,11 +213,13 @@ public:
 
     // --- Build -----------------------------------------------------------
 
-    // Builds the mesh from an outline of count points in the traced winding.
-    // False, with the mesh left empty, for fewer than 3 points, non-finite or
-    // huge coordinates, repeated points, an outline without positive area
-    // (collinear or wound the other way), an outline on which the ear clipping
-    // finds no ear, or a mesh that would exceed 16-bit indices.
+    // Builds the mesh from an outline of count points. A point equal to the one
+    // before it is dropped, and an outline wound against the traced winding is
+    // turned round from its first point, so the mesh's outline ring may differ
+    // from the input. False, with the mesh left empty, for fewer than 3 points
+    // left, non-finite or huge coordinates, an outline without area, an outline
+    // on which the ear clipping finds no ear, or a mesh that would exceed
+    // 16-bit indices.
     bool Build(const VectorF* outline, int32_t count);
     // Copies every array and scalar of another mesh; false when memory runs out.
     bool CopyFrom(const ToyMesh& other);
@@ -350,7 +352,7 @@ private:
         int32_t mEdgeYR, mEdgeRX, mEdgeXS, mEdgeSY;
     };
 
-    bool CheckOutline(const VectorF* outline, int32_t count) const;
+    bool TakeOutline(const VectorF* outline, int32_t count);
     void UpdateReflex(int32_t i, bool zeroIsReflex);
     bool FindQuad(int32_t edge, EdgeQuad& quad) const;
     void QuadCorners(const EdgeQuad& quad, float corners[4]) const;
