@@ -8,26 +8,14 @@
 
 #include "foundation/random_generator.h"
 #include "scene/toy_mesh.h"
+#include "tests/support/outline_toy.h"
 
 using namespace ZRK;
 
 namespace {
 
-using Outline = std::vector<VectorF>;
-
-// The corners joined by straight runs of points at most spacing apart, as a
-// traced and smoothed picture outline has them (0 = the corners alone).
-Outline Spaced(const Outline& corners, float spacing) {
-    if (spacing <= 0.0f) return corners;
-    Outline out;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        VectorF a = corners[i];
-        VectorF d = corners[(i + 1) % corners.size()] - a;
-        int steps = static_cast<int>(std::ceil(d.GetLength() / spacing));
-        for (int k = 0; k < steps; ++k) out.push_back(a + d * (static_cast<float>(k) / static_cast<float>(steps)));
-    }
-    return out;
-}
+using ZRK::test::Outline;
+using ZRK::test::Spaced;
 
 // A star-shaped ring with seeded random radii, in the traced winding.
 Outline RandomStar(int32_t seed, int points) {
