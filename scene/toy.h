@@ -459,7 +459,8 @@ public:
     void ApplyImpulses();
     // An explosion's push at an outline point: wakes the toy, records the
     // impulse for the dent step and keeps it in the accumulator (not applied
-    // at once). Nothing for a zero push, a toy that cannot move or a bad index.
+    // at once). A zero push, or one on a toy that cannot move, only wakes
+    // the toy; a bad index does nothing.
     void AddPointImpulse(VectorF push, int32_t outlineIndex);
     // A gun shot's (or a robot's) fully elastic push at a world point by a
     // projectile of the given mass, on the work velocities; false for a mass
