@@ -239,22 +239,7 @@ void ToyMesh::FreeGeometry() {
     mRelaxPush.Free();
     mDentPush.Free();
     mPreviousVertices.Free();
-    mSpringsBuilt = 0;
-    mSprings.Free();
-    mVertexVelocity.Free();
-    mVertexForce.Free();
-    mForceMin.Free();
-    mForceMax.Free();
-    mRKStartPositions.Free();
-    mRKStartVelocities.Free();
-    mRKVelocity1.Free();
-    mRKForce1.Free();
-    mRKVelocity2.Free();
-    mRKForce2.Free();
-    mRKVelocity3.Free();
-    mRKForce3.Free();
-    mRKVelocity4.Free();
-    mRKForce4.Free();
+    ClearSprings();
 }
 
 void ToyMesh::Free() {
