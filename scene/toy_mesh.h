@@ -244,7 +244,9 @@ public:
     void FlipEdges();
     // The two flip tests of one edge record and the flip itself (the edge
     // becomes the other diagonal of its quadrilateral). Delaunay: the far
-    // vertex of B lies inside or on the circumcircle of A (never for a flat A).
+    // vertex of B is no farther from A's circumcentre than A's first corner
+    // (four points on one circle thus flip back and forth, bounded by the
+    // sweeps).
     // Flat: the quadrilateral is convex or straight at every corner and one of
     // the two triangles is flat. A flip is never made when a new triangle would
     // lose the positive orientation.
