@@ -40,7 +40,7 @@ Toy* ContactToy(const ContactRecord& contact) { return contact.mToyEdge ? contac
 
 void UpdateJointAnchors(PtrArray<Joint>& joints) {
     Joint** items = joints.mItems;
-    ParallelFor(joints.mCount, [items](int32_t i) { items[i]->UpdateWorldAnchors(); });
+    ParallelFor(joints.mCount, [items](int32_t i) { items[i]->UpdateWorldAnchors(); }, kParallelMinimumTiny);
 }
 
 void BuildIslands(ToyList& list) {
@@ -141,15 +141,18 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
     gProfiler->EndTime(kProfilerToysStage1 + 5);
 
     RunStage(7, [&] {
-        ParallelFor(n, [items](int32_t i) { items[i]->mImpulseAccumulator = ImpulseAccumulator{0, 0, 0, 0, 0, 0}; });
-        ParallelFor(n, [items](int32_t i) { items[i]->mPointImpulses.Empty(); });
+        // Too little work per toy for the team.
+        for (int32_t i = 0; i < n; ++i) {
+            items[i]->mImpulseAccumulator = ImpulseAccumulator{0, 0, 0, 0, 0, 0};
+            items[i]->mPointImpulses.Empty();
+        }
         for (Explosion* explosion : explosions) ApplyExplosionInGrid(grid, *explosion);
         UpdateJointAnchors(joints);
         for (int32_t k = 0; k < toys.mIslandCount; ++k) SolveIsland(toys, k);
     });
     RunStage(8, [&] {
         for (Joint* joint : joints) joint->PostSolve();
-        ParallelFor(n, [items](int32_t i) { items[i]->Integrate(); });
+        ParallelFor(n, [items](int32_t i) { items[i]->Integrate(); }, kParallelMinimumTiny);
     });
     RunStage(9, [&] { ParallelFor(n, [items](int32_t i) { items[i]->PostIntegrate(); }); });
     // Stage 10 has no work; only its timer runs.
@@ -160,7 +163,7 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
         for (int32_t i = 0; i < n; ++i)
             if (!items[i]->mSleeping) RefileToyEdges(grid, *items[i]);
     });
-    RunStage(12, [&] { ParallelFor(n, [items](int32_t i) { items[i]->StepVelocityRing(); }); });
+    RunStage(12, [&] { ParallelFor(n, [items](int32_t i) { items[i]->StepVelocityRing(); }, kParallelMinimumTiny); });
     gProfiler->EndTime(kProfilerToysPlaytime);
 }
 

@@ -1,0 +1,208 @@
+// The worker team of the parallel loops. One loop runs at a time, started by
+// the main thread. The loop's chunks are claimed one by one from a counter
+// that carries the loop's number in its high half, so that a worker that wakes
+// late can never claim a chunk of a later loop with the data of an earlier
+// one. Workers spin only a moment after a loop before they sleep on a
+// condition variable; the calling thread claims chunks itself and sleeps
+// only while chunks that workers claimed are still running.
+#include "scene/parallel.h"
+
+#include <omp.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "foundation/profiler.h"
+
+namespace ZRK {
+
+namespace {
+
+// How often a waiting thread looks again before it sleeps: a few
+// microseconds, enough for back-to-back loops, too little to steal a core.
+const int kSpinsBeforeSleep = 200;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+thread_local bool tInsideLoop = false;
+
+class WorkerTeam {
+public:
+    ~WorkerTeam() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mQuit = true;
+        }
+        mWake.notify_all();
+        for (int32_t i = 0; i < mThreadCount; ++i) mThreads[i].join();
+    }
+
+    void Run(int32_t n, int32_t chunks, int32_t team, ParallelRangeFunction function, const void* context) {
+        if (Grow(team - 1) < team - 1) team = mThreadCount + 1;
+        mFunction.store(function, std::memory_order_relaxed);
+        mContext.store(context, std::memory_order_relaxed);
+        mCount.store(n, std::memory_order_relaxed);
+        mChunks.store(chunks, std::memory_order_relaxed);
+        mTeam.store(team, std::memory_order_relaxed);
+        mDone.store(0, std::memory_order_relaxed);
+        const uint32_t loop = ++mLoop;
+        mState.store(static_cast<uint64_t>(loop) << 32, std::memory_order_seq_cst);
+        if (mSleepers.load(std::memory_order_seq_cst) > 0) {
+            { std::lock_guard<std::mutex> lock(mMutex); }
+            mWake.notify_all();
+        }
+
+        tInsideLoop = true;
+        while (RunChunk(loop)) {
+        }
+        tInsideLoop = false;
+
+        // Chunks claimed by workers may still be running.
+        for (int spin = 0; mDone.load(std::memory_order_acquire) != chunks; ++spin) {
+            if (spin < kSpinsBeforeSleep) {
+                CpuRelax();
+                continue;
+            }
+            std::unique_lock<std::mutex> lock(mMutex);
+            mCallerWaiting = true;
+            mFinished.wait(lock, [&] { return mDone.load(std::memory_order_acquire) == chunks; });
+            mCallerWaiting = false;
+            break;
+        }
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mWake;      // a new loop, or the end
+    std::condition_variable mFinished;  // the last chunk of a loop is done
+    bool mQuit = false;
+    bool mCallerWaiting = false;
+    std::thread mThreads[kMaxParallelThreads];
+    int32_t mThreadCount = 0;
+    uint32_t mLoop = 0;  // written by the main thread only
+
+    // Loop number << 32 | next chunk to claim.
+    alignas(64) std::atomic<uint64_t> mState{0};
+    alignas(64) std::atomic<int32_t> mDone{0};
+    alignas(64) std::atomic<int32_t> mSleepers{0};
+    // The loop's description, written before its number is published.
+    alignas(64) std::atomic<ParallelRangeFunction> mFunction{nullptr};
+    std::atomic<const void*> mContext{nullptr};
+    std::atomic<int32_t> mCount{0};
+    std::atomic<int32_t> mChunks{0};
+    std::atomic<int32_t> mTeam{0};
+
+    // Starts workers up to the count; the count there is (fewer when the
+    // system refuses a thread).
+    int32_t Grow(int32_t workers) {
+        while (mThreadCount < workers) {
+            const int32_t index = mThreadCount + 1;
+            try {
+                mThreads[mThreadCount] = std::thread([this, index] { Work(index); });
+            } catch (...) {
+                break;
+            }
+            ++mThreadCount;
+        }
+        return mThreadCount;
+    }
+
+    // Claims and runs one chunk of the given loop; false when none is left
+    // (or the loop is over).
+    bool RunChunk(uint32_t loop) {
+        uint64_t state = mState.load(std::memory_order_acquire);
+        for (;;) {
+            if (static_cast<uint32_t>(state >> 32) != loop) return false;
+            const int32_t chunk = static_cast<int32_t>(state & 0xffffffffu);
+            const int32_t chunks = mChunks.load(std::memory_order_relaxed);
+            const int32_t n = mCount.load(std::memory_order_relaxed);
+            const ParallelRangeFunction function = mFunction.load(std::memory_order_relaxed);
+            const void* context = mContext.load(std::memory_order_relaxed);
+            if (chunk >= chunks) return false;
+            if (!mState.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
+                continue;
+            const int32_t begin = static_cast<int32_t>(int64_t(n) * chunk / chunks);
+            const int32_t end = static_cast<int32_t>(int64_t(n) * (chunk + 1) / chunks);
+            BeginCounterSums();
+            function(context, begin, end);
+            EndCounterSums();
+            if (mDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
+                std::lock_guard<std::mutex> lock(mMutex);
+                if (mCallerWaiting) mFinished.notify_one();
+            }
+            return true;
+        }
+    }
+
+    void Work(int32_t index) {
+        tInsideLoop = true;  // a loop started from a worker's body runs serially
+        uint32_t seen = 0;
+        for (;;) {
+            uint32_t loop = static_cast<uint32_t>(mState.load(std::memory_order_acquire) >> 32);
+            for (int spin = 0; loop == seen && spin < kSpinsBeforeSleep; ++spin) {
+                CpuRelax();
+                loop = static_cast<uint32_t>(mState.load(std::memory_order_acquire) >> 32);
+            }
+            if (loop == seen) {
+                std::unique_lock<std::mutex> lock(mMutex);
+                mSleepers.fetch_add(1, std::memory_order_seq_cst);
+                for (;;) {
+                    loop = static_cast<uint32_t>(mState.load(std::memory_order_seq_cst) >> 32);
+                    if (loop != seen || mQuit) break;
+                    mWake.wait(lock);
+                }
+                mSleepers.fetch_sub(1, std::memory_order_seq_cst);
+                if (mQuit) return;
+            }
+            seen = loop;
+            // Only the workers the loop asked for take part.
+            if (index >= mTeam.load(std::memory_order_relaxed)) continue;
+            while (RunChunk(loop)) {
+            }
+        }
+    }
+};
+
+WorkerTeam& Team() {
+    static WorkerTeam team;
+    return team;
+}
+
+}  // namespace
+
+int32_t GetParallelThreadCount() {
+    const int threads = omp_get_max_threads();
+    if (threads < 1) return 1;
+    return threads > kMaxParallelThreads ? kMaxParallelThreads : threads;
+}
+
+bool UseParallelLoop(int32_t n, int32_t minimum) {
+    if (n < minimum || n < 2 || !gPhysicsSettings || gPhysicsSettings->mParallelism == 0) return false;
+    return !tInsideLoop && GetParallelThreadCount() > 1;
+}
+
+int32_t GetParallelChunkCount(int32_t n) {
+    int32_t chunks = GetParallelThreadCount() * 4;
+    if (chunks > n / kParallelChunkMinimum) chunks = n / kParallelChunkMinimum;
+    return chunks < 1 ? 1 : chunks;
+}
+
+void RunParallelRanges(int32_t n, int32_t chunks, ParallelRangeFunction function, const void* context) {
+    if (n <= 0) return;
+    if (chunks > n) chunks = n;
+    const int32_t threads = GetParallelThreadCount();
+    if (chunks <= 1 || threads <= 1 || tInsideLoop) {
+        function(context, 0, n);
+        return;
+    }
+    Team().Run(n, chunks, threads < chunks ? threads : chunks, function, context);
+}
+
+}  // namespace ZRK
