@@ -2,9 +2,9 @@
 // the main thread. The loop's chunks are claimed one by one from a counter
 // that carries the loop's number in its high half, so that a worker that wakes
 // late can never claim a chunk of a later loop with the data of an earlier
-// one. Workers spin only a moment after a loop before they sleep on a
-// condition variable; the calling thread claims chunks itself and sleeps
-// only while chunks that workers claimed are still running.
+// one. Workers spin only a moment after a loop before each sleeps on a
+// condition variable of its own; the calling thread claims chunks itself and
+// sleeps only while chunks that workers claimed are still running.
 #include "scene/parallel.h"
 
 #include <omp.h>
@@ -23,6 +23,8 @@ namespace {
 // How often a waiting thread looks again before it sleeps: a few
 // microseconds, enough for back-to-back loops, too little to steal a core.
 const int kSpinsBeforeSleep = 200;
+// The chunk index of a loop that is over: above every chunk count.
+const uint64_t kClosed = 0x7fffffff;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -32,19 +34,31 @@ inline void CpuRelax() {
 
 thread_local bool tInsideLoop = false;
 
+// One worker's thread and the means to wake it; each on its own cache lines.
+struct alignas(64) WorkerSlot {
+    std::thread mThread;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::atomic<bool> mSleeping{false};
+};
+
 class WorkerTeam {
 public:
     ~WorkerTeam() {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mQuit = true;
+        mQuit.store(true, std::memory_order_seq_cst);
+        for (int32_t i = 1; i <= mThreadCount; ++i) {
+            { std::lock_guard<std::mutex> lock(mSlots[i].mMutex); }
+            mSlots[i].mWake.notify_one();
         }
-        mWake.notify_all();
-        for (int32_t i = 0; i < mThreadCount; ++i) mThreads[i].join();
+        for (int32_t i = 1; i <= mThreadCount; ++i) mSlots[i].mThread.join();
     }
 
     void Run(int32_t n, int32_t chunks, int32_t team, ParallelRangeFunction function, const void* context) {
         if (Grow(team - 1) < team - 1) team = mThreadCount + 1;
+        // The last loop is closed before its description is overwritten: a
+        // worker that looks at it late (or a worker just started) must not
+        // claim a chunk of it with the new loop's chunk count.
+        mState.store((static_cast<uint64_t>(mLoop) << 32) | kClosed, std::memory_order_seq_cst);
         mFunction.store(function, std::memory_order_relaxed);
         mContext.store(context, std::memory_order_relaxed);
         mCount.store(n, std::memory_order_relaxed);
@@ -53,10 +67,9 @@ public:
         mDone.store(0, std::memory_order_relaxed);
         const uint32_t loop = ++mLoop;
         mState.store(static_cast<uint64_t>(loop) << 32, std::memory_order_seq_cst);
-        if (mSleepers.load(std::memory_order_seq_cst) > 0) {
-            { std::lock_guard<std::mutex> lock(mMutex); }
-            mWake.notify_all();
-        }
+        // The workers wake each other in a tree (worker k wakes 2k + 1 and
+        // 2k + 2), so that the calling thread starts on the chunks at once.
+        WakeChildren(0, team);
 
         tInsideLoop = true;
         while (RunChunk(loop)) {
@@ -69,28 +82,27 @@ public:
                 CpuRelax();
                 continue;
             }
-            std::unique_lock<std::mutex> lock(mMutex);
-            mCallerWaiting = true;
-            mFinished.wait(lock, [&] { return mDone.load(std::memory_order_acquire) == chunks; });
-            mCallerWaiting = false;
+            std::unique_lock<std::mutex> lock(mCallerMutex);
+            mCallerWaiting.store(true, std::memory_order_seq_cst);
+            while (mDone.load(std::memory_order_seq_cst) != chunks) mFinished.wait(lock);
+            mCallerWaiting.store(false, std::memory_order_relaxed);
             break;
         }
     }
 
 private:
-    std::mutex mMutex;
-    std::condition_variable mWake;      // a new loop, or the end
-    std::condition_variable mFinished;  // the last chunk of a loop is done
-    bool mQuit = false;
-    bool mCallerWaiting = false;
-    std::thread mThreads[kMaxParallelThreads];
+    WorkerSlot mSlots[kMaxParallelThreads];  // slot 0 is the calling thread's and has no thread
     int32_t mThreadCount = 0;
-    uint32_t mLoop = 0;  // written by the main thread only
+    uint32_t mLoop = 0;  // written by the calling thread only
+    std::atomic<bool> mQuit{false};
 
     // Loop number << 32 | next chunk to claim.
     alignas(64) std::atomic<uint64_t> mState{0};
     alignas(64) std::atomic<int32_t> mDone{0};
-    alignas(64) std::atomic<int32_t> mSleepers{0};
+    // The calling thread's sleep while the last chunks finish.
+    alignas(64) std::atomic<bool> mCallerWaiting{false};
+    std::mutex mCallerMutex;
+    std::condition_variable mFinished;
     // The loop's description, written before its number is published.
     alignas(64) std::atomic<ParallelRangeFunction> mFunction{nullptr};
     std::atomic<const void*> mContext{nullptr};
@@ -101,16 +113,27 @@ private:
     // Starts workers up to the count; the count there is (fewer when the
     // system refuses a thread).
     int32_t Grow(int32_t workers) {
-        while (mThreadCount < workers) {
+        while (mThreadCount < workers && mThreadCount + 1 < kMaxParallelThreads) {
             const int32_t index = mThreadCount + 1;
             try {
-                mThreads[mThreadCount] = std::thread([this, index] { Work(index); });
+                mSlots[index].mThread = std::thread([this, index] { Work(index); });
             } catch (...) {
                 break;
             }
             ++mThreadCount;
         }
         return mThreadCount;
+    }
+
+    void Wake(int32_t index) {
+        WorkerSlot& slot = mSlots[index];
+        if (!slot.mSleeping.load(std::memory_order_seq_cst)) return;
+        { std::lock_guard<std::mutex> lock(slot.mMutex); }
+        slot.mWake.notify_one();
+    }
+
+    void WakeChildren(int32_t index, int32_t team) {
+        for (int32_t child = 2 * index + 1; child <= 2 * index + 2 && child < team; ++child) Wake(child);
     }
 
     // Claims and runs one chunk of the given loop; false when none is left
@@ -133,37 +156,40 @@ private:
             BeginCounterSums();
             function(context, begin, end);
             EndCounterSums();
-            if (mDone.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) {
-                std::lock_guard<std::mutex> lock(mMutex);
-                if (mCallerWaiting) mFinished.notify_one();
+            if (mDone.fetch_add(1, std::memory_order_seq_cst) + 1 == chunks &&
+                mCallerWaiting.load(std::memory_order_seq_cst)) {
+                std::lock_guard<std::mutex> lock(mCallerMutex);
+                mFinished.notify_one();
             }
             return true;
         }
     }
 
+    uint32_t LoopNumber(std::memory_order order) const { return static_cast<uint32_t>(mState.load(order) >> 32); }
+
     void Work(int32_t index) {
         tInsideLoop = true;  // a loop started from a worker's body runs serially
+        WorkerSlot& slot = mSlots[index];
         uint32_t seen = 0;
         for (;;) {
-            uint32_t loop = static_cast<uint32_t>(mState.load(std::memory_order_acquire) >> 32);
+            uint32_t loop = LoopNumber(std::memory_order_acquire);
             for (int spin = 0; loop == seen && spin < kSpinsBeforeSleep; ++spin) {
                 CpuRelax();
-                loop = static_cast<uint32_t>(mState.load(std::memory_order_acquire) >> 32);
+                loop = LoopNumber(std::memory_order_acquire);
             }
             if (loop == seen) {
-                std::unique_lock<std::mutex> lock(mMutex);
-                mSleepers.fetch_add(1, std::memory_order_seq_cst);
-                for (;;) {
-                    loop = static_cast<uint32_t>(mState.load(std::memory_order_seq_cst) >> 32);
-                    if (loop != seen || mQuit) break;
-                    mWake.wait(lock);
-                }
-                mSleepers.fetch_sub(1, std::memory_order_seq_cst);
-                if (mQuit) return;
+                std::unique_lock<std::mutex> lock(slot.mMutex);
+                slot.mSleeping.store(true, std::memory_order_seq_cst);
+                while ((loop = LoopNumber(std::memory_order_seq_cst)) == seen && !mQuit.load(std::memory_order_seq_cst))
+                    slot.mWake.wait(lock);
+                slot.mSleeping.store(false, std::memory_order_relaxed);
             }
+            if (mQuit.load(std::memory_order_seq_cst)) return;
             seen = loop;
             // Only the workers the loop asked for take part.
-            if (index >= mTeam.load(std::memory_order_relaxed)) continue;
+            const int32_t team = mTeam.load(std::memory_order_relaxed);
+            if (index >= team) continue;
+            WakeChildren(index, team);
             while (RunChunk(loop)) {
             }
         }

@@ -18,10 +18,15 @@
 
 namespace ZRK {
 
-// The fewest objects for which a loop of ordinary per-object work (a toy's
-// outline or contacts) goes to the team.
+// The fewest objects for which a loop goes to the team, by the work of its
+// body. Waking the team costs tens of microseconds, and a worker that loses
+// its core in the middle of a chunk holds the loop up for a time slice, so a
+// loop pays only when its serial run takes a millisecond or so:
+// heavy bodies (casts of a whole outline, dents, an island's velocity passes);
 const int32_t kParallelMinimum = 64;
-// The same for loops whose body is a few arithmetic operations.
+// light bodies (one sweep over a toy's outline or contacts, about a microsecond);
+const int32_t kParallelMinimumLight = 1024;
+// bodies of a few arithmetic operations.
 const int32_t kParallelMinimumTiny = 4096;
 // The fewest objects of one chunk.
 const int32_t kParallelChunkMinimum = 16;

@@ -20,6 +20,7 @@ public:
     IndexListPool mIslands;      // bucket k holds the nodes of island k
     Array<Toy*> mIslandToys;     // the toy of each island node
     Array<Toy*> mIslandQueue;    // breadth-first queue of the island builder
+    Array<int32_t> mIslandOrder; // the islands, largest first, as the team takes them
     int32_t mIslandCount = 0;
     DrawBatch mIslandOverlay;    // lines between the toys of each island
 

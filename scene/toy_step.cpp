@@ -111,6 +111,42 @@ void SolveIsland(ToyList& list, int32_t island) {
     }
 }
 
+void SolveIslands(ToyList& list) {
+    const int32_t count = list.mIslandCount;
+    if (count < 2 || count > kMaxToys || !UseParallelLoop(list.GetCount()) || list.mIslandOrder.mCount < count) {
+        for (int32_t k = 0; k < count; ++k) SolveIsland(list, k);
+        return;
+    }
+    // The largest islands first, so that no thread is left with a big one at
+    // the end: a stable insertion sort by toy count, which is cheap for the
+    // few islands of a heap and the many single toys of a scattered scene.
+    int32_t* order = list.mIslandOrder.mItems;
+    int32_t sizes[kMaxToys];
+    for (int32_t k = 0; k < count; ++k) {
+        int32_t size = 0;
+        for (int32_t node = list.mIslands.mBucketHeads[k]; node >= 0; node = list.mIslands.mNodes[node].mNext) ++size;
+        sizes[k] = size;
+        int32_t at = k;
+        while (at > 0 && sizes[order[at - 1]] < size) {
+            order[at] = order[at - 1];
+            --at;
+        }
+        order[at] = k;
+    }
+    struct Context {
+        ToyList* mList;
+        const int32_t* mOrder;
+    } context = {&list, order};
+    // One island per chunk, claimed in order.
+    RunParallelRanges(
+        count, count,
+        [](const void* data, int32_t begin, int32_t end) {
+            const Context& c = *static_cast<const Context*>(data);
+            for (int32_t i = begin; i < end; ++i) SolveIsland(*c.mList, c.mOrder[i]);
+        },
+        &context);
+}
+
 void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Joint>& joints,
               PtrArray<Explosion>& explosions) {
     gProfiler->BeginTime(kProfilerToysPlaytime);
@@ -121,9 +157,9 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
     RunStage(1, [&] {
         for (int32_t i = 0; i < n; ++i) items[i]->PrePlay(gravity);
     });
-    RunStage(2, [&] { ParallelFor(n, [items, gridPointer](int32_t i) { SweepOutlineCoverage(*gridPointer, *items[i]); }); });
-    RunStage(3, [&] { ParallelFor(n, [items](int32_t i) { items[i]->BuildPiles(); }); });
-    RunStage(4, [&] { ParallelFor(n, [items](int32_t i) { items[i]->SharePiles(); }); });
+    RunStage(2, [&] { ParallelFor(n, [items, gridPointer](int32_t i) { SweepOutlineCoverage(*gridPointer, *items[i]); }, kParallelMinimumLight); });
+    RunStage(3, [&] { ParallelFor(n, [items](int32_t i) { items[i]->BuildPiles(); }, kParallelMinimumLight); });
+    RunStage(4, [&] { ParallelFor(n, [items](int32_t i) { items[i]->SharePiles(); }, kParallelMinimumLight); });
     RunStage(5, [&] {
         for (int32_t i = 0; i < n; ++i) items[i]->UnPenetrate();
     });
@@ -148,18 +184,18 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
         }
         for (Explosion* explosion : explosions) ApplyExplosionInGrid(grid, *explosion);
         UpdateJointAnchors(joints);
-        for (int32_t k = 0; k < toys.mIslandCount; ++k) SolveIsland(toys, k);
+        SolveIslands(toys);
     });
     RunStage(8, [&] {
         for (Joint* joint : joints) joint->PostSolve();
         ParallelFor(n, [items](int32_t i) { items[i]->Integrate(); }, kParallelMinimumTiny);
     });
-    RunStage(9, [&] { ParallelFor(n, [items](int32_t i) { items[i]->PostIntegrate(); }); });
+    RunStage(9, [&] { ParallelFor(n, [items](int32_t i) { items[i]->PostIntegrate(); }, kParallelMinimumLight); });
     // Stage 10 has no work; only its timer runs.
     gProfiler->BeginTime(kProfilerToysStage1 + 9);
     gProfiler->EndTime(kProfilerToysStage1 + 9);
     RunStage(11, [&] {
-        ParallelFor(n, [items](int32_t i) { items[i]->EndPlay(); });
+        ParallelFor(n, [items](int32_t i) { items[i]->EndPlay(); }, kParallelMinimumLight);
         for (int32_t i = 0; i < n; ++i)
             if (!items[i]->mSleeping) RefileToyEdges(grid, *items[i]);
     });

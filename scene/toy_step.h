@@ -1,5 +1,5 @@
 // The twelve stages through which every toy goes once per tick, and the
-// islands: groups of toys that touch or are jointed, solved one after another.
+// islands: groups of toys that touch or are jointed, each solved on its own.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,11 @@ void BuildIslands(ToyList& toys);
 // Puts island k to rest when all of its toys sleep (and no changed joint wakes
 // one), otherwise runs its velocity passes.
 void SolveIsland(ToyList& toys, int32_t island);
+
+// Every island of the tick. An island touches only its own toys and joints,
+// so with parallelism on (and enough toys) the islands are solved side by
+// side, the largest first, with the same results as one after another.
+void SolveIslands(ToyList& toys);
 
 // The joints' arms and summed inverse masses for the velocity passes (parallel).
 void UpdateJointAnchors(PtrArray<Joint>& joints);
