@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "foundation/color.h"
 #include "scene/explosion.h"
@@ -158,12 +159,44 @@ bool CollisionGrid::BlockOf(VectorF p0, VectorF p1, CellBlock& block) const {
     return true;
 }
 
+bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF p1, int32_t x, int32_t& y0,
+                                    int32_t& y1) const {
+    y0 = block.mY0;
+    y1 = block.mY1;
+    if (int64_t(block.mX1 - block.mX0 + 1) * (block.mY1 - block.mY0 + 1) <= kWholeBlockCells) return true;
+    // Cell coordinates of the ends, in double precision; the column's slab
+    // with one cell of margin on each side bounds the part of the segment
+    // looked at, and a further cell of margin covers the truncation of
+    // points near the origin and the rounding of the crossing tests.
+    const double size = double(mCellSize);
+    const double ax = (double(p0.mX) - mOriginX) / size, ay = (double(p0.mY) - mOriginY) / size;
+    const double bx = (double(p1.mX) - mOriginX) / size, by = (double(p1.mY) - mOriginY) / size;
+    double lo = 0, hi = 1;
+    const double dx = bx - ax;
+    if (dx != 0) {
+        double t0 = (double(x) - 1 - ax) / dx, t1 = (double(x) + 2 - ax) / dx;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > lo) lo = t0;
+        if (t1 < hi) hi = t1;
+        if (lo > hi) return false;
+    }
+    double v0 = ay + (by - ay) * lo, v1 = ay + (by - ay) * hi;
+    if (v0 > v1) std::swap(v0, v1);
+    const double first = std::floor(v0) - 1, last = std::floor(v1) + 1;
+    if (first > y0) y0 = static_cast<int32_t>(first);
+    if (last < y1) y1 = static_cast<int32_t>(last);
+    return y0 <= y1;
+}
+
 bool CollisionGrid::FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1) {
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return true;  // wholly outside the grid: nothing to file
-    for (int32_t x = block.mX0; x <= block.mX1; ++x)
-        for (int32_t y = block.mY0; y <= block.mY1; ++y)
+    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+        int32_t y0, y1;
+        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0; y <= y1; ++y)
             if (!lists.AddEntry(link, x + (y << mXBits))) return false;
+    }
     return true;
 }
 
@@ -363,7 +396,9 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
 
     int32_t count = 0;
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+        int32_t y0, y1;
+        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0; y <= y1; ++y) {
             const int32_t cell = x + (y << mXBits);
             if (testTerrain) {
                 for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
@@ -485,7 +520,9 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
     VectorF bestPoint(0, 0);
     bool found = false;
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+        int32_t y0, y1;
+        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0; y <= y1; ++y) {
             const int32_t cell = x + (y << mXBits);
             if (testTerrain) {
                 for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
@@ -562,7 +599,9 @@ bool CollisionGrid::TerrainBlocks(VectorF p0, VectorF p1) const {
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return false;
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+        int32_t y0, y1;
+        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0; y <= y1; ++y) {
             const int32_t cell = x + (y << mXBits);
             for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
                 const GridSegment& segment = mTerrainSegments[mTerrainLists.mEntries[e].mLink];

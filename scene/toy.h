@@ -221,8 +221,9 @@ public:
     void UpdateInertia();
     // Moment of inertia about a point in toy-local coordinates.
     float InertiaAbout(VectorF localPoint);
-    // Stores a density above 0 and rescales mass and inertia by the ratio to
-    // the old one; the original weight becomes the new mass. Other values are ignored.
+    // Stores a density above 0 (held at 1e5 at most) and rescales mass and
+    // inertia by the ratio to the old one; the original weight becomes the new
+    // mass. Other values are ignored.
     void SetDensity(float density);
     // The same for the toy's thickness.
     void SetVolumeZ(float volumeZ);
@@ -295,9 +296,17 @@ public:
     // Negative counts are stored as 0.
     void SetBreakToyToMoreParts(int32_t parts) { mBreakToyToMoreParts = parts < 0 ? 0 : parts; }
     int32_t GetBreakToyToMoreParts() const { return mBreakToyToMoreParts; }
-    // Write both the committed and the work value.
-    void SetVelocity(VectorF velocity) { mVelocity = mWorkVelocity = velocity; }
-    void SetAngularVelocity(float w) { mAngularVelocity = mWorkAngularVelocity = w; }
+    // Write both the committed and the work value; infinite or NaN values are ignored.
+    void SetVelocity(VectorF velocity);
+    void SetAngularVelocity(float w);
+    // Slipperiness (0 full friction, 1 frictionless) and the restitutions
+    // against toys and terrain, each held inside [0, 1]; NaN is ignored.
+    void SetSlippery(float slippery);
+    float GetSlippery() const { return mSlippery; }
+    void SetRestitution(float restitution);
+    float GetRestitution() const { return mRestitution; }
+    void SetRestitutionWithTerrain(float restitution);
+    float GetRestitutionWithTerrain() const { return mRestitutionWithTerrain; }
     float GetDensity() const { return mDensity; }
     float GetVolumeZ() const { return mVolumeZ; }
     float GetWeight() const { return mMass; }
@@ -363,6 +372,10 @@ public:
         mSleeping = 0;
         mSleepCounter = 0;
     }
+
+    // Whether the pose, the committed and work velocities and every world
+    // outline point are finite; a toy that is not leaves the scene.
+    bool IsStateFinite() const;
 
     // The toy's share of the determinism checksum: the generator's state plus
     // the fractions of x, y and orientation, each x 10000 and rounded.

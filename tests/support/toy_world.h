@@ -28,6 +28,16 @@ inline std::vector<std::string> NewToyPictures() {
     return std::vector<std::string>(kNewToyPictures, kNewToyPictures + kNewToyPictureCount);
 }
 
+// A terrain box from (x0, y0) to (x1, y1) filed into the scene's grid, owned by
+// a placeholder bend object kept in `owners`; wound so that its edge normals
+// point out of it.
+inline bool AddTerrainBoxTo(Scene& scene, std::vector<std::unique_ptr<BendObject>>& owners, float x0, float y0,
+                            float x1, float y1, float slippery) {
+    const VectorF points[4] = {VectorF(x0, y0), VectorF(x1, y0), VectorF(x1, y1), VectorF(x0, y1)};
+    owners.emplace_back(new BendObject());
+    return scene.mCollisionGrid.AddTerrainObject(owners.back().get(), points, 4, slippery, false) >= 0;
+}
+
 class ToyWorld {
 public:
     ToyWorld() {
@@ -50,9 +60,7 @@ public:
     // A terrain box from (x0, y0) to (x1, y1), wound so that its edge normals
     // point out of it; its top edge runs from left to right.
     bool AddTerrainBox(float x0, float y0, float x1, float y1, float slippery = 0) {
-        const VectorF points[4] = {VectorF(x0, y0), VectorF(x1, y0), VectorF(x1, y1), VectorF(x0, y1)};
-        mTerrainOwners.emplace_back(new BendObject());
-        return mScene.mCollisionGrid.AddTerrainObject(mTerrainOwners.back().get(), points, 4, slippery, false) >= 0;
+        return AddTerrainBoxTo(mScene, mTerrainOwners, x0, y0, x1, y1, slippery);
     }
 
     // A toy of the picture at the position (its origin), filed in the grid.
