@@ -114,7 +114,9 @@ bool Toy::CreateFromTexture(const std::string& textureName, VectorF position, bo
             mMesh.ComputeCoreFlags();
         }
     } else {
-        if (!mMesh.Build(shape->mOutline.mItems, shape->mOutline.mCount)) {
+        // An outline that gave no mesh once gives none again: it is not rebuilt for every toy.
+        if (shape->mMeshRefused || !mMesh.Build(shape->mOutline.mItems, shape->mOutline.mCount)) {
+            shape->mMeshRefused = 1;
             mMesh.Free();
             return false;
         }

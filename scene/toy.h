@@ -191,7 +191,11 @@ public:
     // outline from the texture's picture-shape cache, the mesh copied from the
     // cache or built (and then cached), the mass terms, and the toy placed at
     // the position (plus the picture centre when relative). False, with no
-    // mesh, when the picture cannot be loaded or gives no outline of 3 points.
+    // mesh, when the picture cannot be loaded or gives no outline of 3 points,
+    // when its outline gives no mesh (remembered in the cached shape, so that
+    // it is not built again), or when the shape scale lies outside
+    // [0.01, 100]. A density above 1e5 is held at 1e5 and the slipperiness
+    // inside [0, 1].
     bool CreateFromTexture(const std::string& textureName, VectorF position, bool relative, float orientation,
                            float slippery, VectorF shapeScale, float density, bool circleShape,
                            bool allowPlasticDeform, float coreRadius);

@@ -13,6 +13,7 @@
 #include "scene/collision_grid.h"
 #include "scene/joint.h"
 #include "scene/physics_settings.h"
+#include "scene/picture_shape.h"
 #include "scene/scene.h"
 #include "scene/value_limits.h"
 #include "tests/support/random_world.h"
@@ -275,4 +276,42 @@ TEST(RobustGrid, HugeEdgesAndCastsMeetOnlyTheCellsNearThem) {
     toy->SetOutline(ordinary, 3);
     ASSERT_GE(grid.AddToy(toy.get()), 0);
     EXPECT_EQ(grid.mToyLists.mEntriesInUse, 8 * 8 + 8 + 8);
+}
+
+// A shape scale that is not a number, or lies outside its range, makes no toy
+// and adds nothing to the picture's shape cache, however often it is asked
+// for; an outline that gives no mesh is remembered, not rebuilt for each toy.
+TEST(RobustToyCreation, BrokenScalesAndRefusedMeshesStayOutOfTheCache) {
+    ToyWorld world;
+    ASSERT_TRUE(world.UsePictures({ZRK::test::kCratePicture}));
+    Texture* texture = gTextureLibrary->GetLoadedTexture(ZRK::test::kCratePicture);
+    ASSERT_NE(texture, nullptr);
+    for (float scale : {kNaN, kInf, 0.0f, -1.0f, 1e-3f, 1e30f}) {
+        for (int i = 0; i < 3; ++i) {
+            Toy* toy = world.AddToy(ZRK::test::kCratePicture, VectorF(0, 0), 0, 0, VectorF(0, 0), scale);
+            ASSERT_NE(toy, nullptr);
+            EXPECT_EQ(toy->GetOutlinePointCount(), 0) << scale;
+        }
+    }
+    EXPECT_EQ(texture->mPictureShapes.mCount, 0);
+    world.Steps(1);  // the small-toy pass takes them all
+    EXPECT_EQ(world.mScene.mToys.GetCount(), 0);
+
+    // The crate's cached shape given an outline without area: the first toy
+    // finds that it gives no mesh, the shape remembers, and later toys stop at once.
+    Toy* first = world.AddToy(ZRK::test::kCratePicture, VectorF(0, 0));
+    ASSERT_GT(first->GetOutlinePointCount(), 0);
+    ASSERT_EQ(texture->mPictureShapes.mCount, 1);
+    PictureShape* shape = texture->mPictureShapes[0];
+    shape->mMesh.Free();
+    const VectorF flat[4] = {VectorF(0, 0), VectorF(10, 0), VectorF(20, 0), VectorF(0, 0)};
+    ASSERT_TRUE(shape->mOutline.Resize(4, 3));
+    shape->mOutline.Write(0, 4, flat);
+    EXPECT_EQ(shape->mMeshRefused, 0);
+    for (int i = 0; i < 2; ++i) {
+        Toy* toy = world.AddToy(ZRK::test::kCratePicture, VectorF(200, 0));
+        EXPECT_EQ(toy->GetOutlinePointCount(), 0);
+        EXPECT_EQ(shape->mMeshRefused, 1);
+    }
+    EXPECT_EQ(texture->mPictureShapes.mCount, 1);
 }
