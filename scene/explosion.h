@@ -21,7 +21,7 @@ public:
 
     // Sets the radius (raised to 0.00001 at least, held at 1e5 at most) and its square.
     void SetRadius(float radius);
-    // Sets the strength, held inside +-1e7 (NaN pushes nothing).
+    // Sets the strength, held inside +-1e10 (NaN pushes nothing).
     void SetStrength(float strength);
 };
 

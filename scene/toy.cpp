@@ -258,9 +258,9 @@ void RescaleMass(Toy& toy, float oldValue, float newValue) {
 
 bool IsPositiveValue(float value) { return value > 0 && value <= FLT_MAX; }
 
-// A density or thickness above 0 (NaN is not), held at the largest one.
+// A finite density or thickness above 0, held at the largest one.
 bool KeepPositiveValue(float& value) {
-    if (!(value > 0)) return false;
+    if (!IsPositiveValue(value)) return false;
     if (value > kMaxDensity) value = kMaxDensity;
     return true;
 }

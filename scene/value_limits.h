@@ -24,7 +24,7 @@ const float kMaxDriveValue = 1e6f;
 const float kMaxGearRatio = 1e3f;
 // Largest explosion radius and strength.
 const float kMaxExplosionRadius = 1e5f;
-const float kMaxExplosionStrength = 1e7f;
+const float kMaxExplosionStrength = 1e10f;
 
 // True for a number that is neither infinite nor NaN.
 inline bool IsFiniteValue(float value) { return std::isfinite(value); }

@@ -94,26 +94,8 @@ struct RandomWorldOptions {
     bool mExtremes = true;   // the world may ask for extreme values
 };
 
-// A scene with the default scene's collision grid and frequency and the
-// owners of its terrain boxes; the pictures are the caller's (the global
-// texture library).
-class RandomWorld {
-public:
-    RandomWorld() {
-        mGridReady = mScene.mCollisionGrid.Setup(RectF(-5000, -5000, 5000, 5000));
-        mScene.SetPhysicsFrequency(210);
-    }
-    RandomWorld(const RandomWorld&) = delete;
-    RandomWorld& operator=(const RandomWorld&) = delete;
-    bool AddTerrainBox(float x0, float y0, float x1, float y1, float slippery = 0) {
-        return AddTerrainBoxTo(mScene, mTerrainOwners, x0, y0, x1, y1, slippery);
-    }
-    Scene mScene;
-    bool mGridReady = false;
-
-private:
-    std::vector<std::unique_ptr<BendObject>> mTerrainOwners;
-};
+// The random world's scene: its pictures are the caller's (the global texture library).
+using RandomWorld = TerrainScene;
 
 // Builds the world into the scene: terrain, toys and joints read from the
 // bytes, the pictures taken from the global texture library. Returns the
