@@ -183,6 +183,7 @@ bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF 
     double v0 = ay + (by - ay) * lo, v1 = ay + (by - ay) * hi;
     if (v0 > v1) std::swap(v0, v1);
     const double first = std::floor(v0) - 1, last = std::floor(v1) + 1;
+    if (!(first <= double(y1) && last >= double(y0))) return false;
     if (first > y0) y0 = static_cast<int32_t>(first);
     if (last < y1) y1 = static_cast<int32_t>(last);
     return y0 <= y1;

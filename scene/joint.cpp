@@ -148,7 +148,8 @@ void Joint::SetGearRatio(float ratio) {
 bool IsIllConditionedGear(float inertiaA, float inertiaB, float ratio) {
     if (!(ratio < 0)) return false;
     const float denominator = inertiaA + ratio * inertiaB;
-    return std::fabs(denominator) < 0.5f * (inertiaA - ratio * inertiaB);
+    const float otherTerm = -ratio * inertiaB;
+    return std::fabs(denominator) < 0.25f * (inertiaA > otherTerm ? inertiaA : otherTerm);
 }
 
 void Joint::FadeAngularSpring(float targetAngle, float seconds) {

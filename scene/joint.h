@@ -196,9 +196,10 @@ public:
 };
 
 // Whether a gear between inertias A and B at this ratio is ill-conditioned:
-// a negative ratio whose coupling denominator IA + ratio IB is less than half
-// of IA + |ratio| IB, so that the coupling would amplify every impulse on the
-// pair. Such a gear couples nothing.
+// a negative ratio whose coupling denominator IA + ratio IB cancels to less
+// than a quarter of the larger of IA and |ratio| IB, so that the coupling
+// would multiply every impulse on the pair by more than four. Such a gear
+// couples nothing.
 bool IsIllConditionedGear(float inertiaA, float inertiaB, float ratio);
 
 }  // namespace ZRK

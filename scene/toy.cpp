@@ -421,6 +421,7 @@ void Toy::SetEDDeformImpulseRange(float range) {
 }
 
 void Toy::PullTest(VectorF target, bool strong) {
+    if (!IsFiniteVector(target)) return;
     VectorF pull = target - mPosition;
     pull.Normalize(2500.0f);
     if (strong) pull = pull * 10.0f;
@@ -446,6 +447,7 @@ void Toy::PullTest3(bool positive) {
 }
 
 void Toy::PullTest4(VectorF force) {
+    if (!IsFiniteVector(force)) return;
     mForce = mForce + force;
     ClampVelocity(mWorkVelocity, mWorkAngularVelocity);
     Wake();

@@ -363,7 +363,8 @@ public:
     // Rebuilds the mesh's spring network from the toy's settings.
     void RebuildSprings();
     // An acceleration of 2500 (25000 when strong) toward the target; the
-    // committed velocity limited to 4000; wakes the toy.
+    // committed velocity limited to 4000; wakes the toy. A target or force
+    // that is not finite does nothing, here and in PullTest4.
     void PullTest(VectorF target, bool strong);
     // Torque 50 one way or the other by which side of the point's x the toy is; wakes.
     void PullTest2(VectorF point);

@@ -56,8 +56,8 @@ protected:
 }  // namespace
 
 // A gear whose negative ratio nearly cancels the inertias (the coupling would
-// multiply every impulse by about -4.2) gives no impulse; gears that do not
-// cancel still couple, whatever their sign.
+// multiply every impulse by about -4.2) gives no impulse; gears that cancel
+// less still couple, whatever their sign.
 TEST_F(RobustnessTest, IllConditionedGearGivesNoImpulse) {
     struct Case {
         float ia, ib, ratio;
@@ -66,7 +66,9 @@ TEST_F(RobustnessTest, IllConditionedGearGivesNoImpulse) {
     const Case cases[] = {
         {420435, 191618, -2.716f, false},  // denominator -100007 against inertias of 420435 and 520434
         {1000, 1001, -1.0f, false},
-        {420435, 191618, -0.3f, true},  // 362950 against 477920: no cancellation to speak of
+        {2, 3, -0.6f, false},            // 0.2 against 2
+        {420435, 191618, -0.3f, true},   // 362950 against 420435: no cancellation to speak of
+        {2, 3, -0.5f, true},             // 0.5 against 2: amplified, but not ill-conditioned
         {420435, 191618, 2.63f, true},
         {2, 3, 0, true},
         {2, 3, -10, true},  // B's side dominates: 2 - 30 against 32
