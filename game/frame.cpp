@@ -138,6 +138,8 @@ void ZRKGame::Update() {
     if (noFocus) UpdateCameraControl();
     UpdateCursor();
     mCamera.Update(mLastDeltaMs);
+    UpdateVisibleRects();
+    AssignLightsToToyCells();
     in.ClearFrame();
 }
 
