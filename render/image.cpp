@@ -166,10 +166,10 @@ void Image::ForgetPixels() {
 }
 
 bool Image::Load(const std::string& name) {
-    // A failed decode leaves the image as it was; an image without pixels
-    // remembers the failure, so that it is not decoded again on every request.
+    // A failed decode leaves the pixels as they were and sets the load-failed
+    // flag, so that an image without pixels is not decoded again on every request.
     auto fail = [this] {
-        if (!mLoaded) mLoadFailed = 1;
+        mLoadFailed = 1;
         return false;
     };
     if (!IsPictureNameInsideTree(name)) return fail();

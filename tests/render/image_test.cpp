@@ -268,7 +268,7 @@ TEST_F(ImageFileTest, FailedDecodesKeepNoPixels) {
     EXPECT_FALSE(cached->Load("Toys\\whole.png"));
     EXPECT_FALSE(cached->Load("Toys\\missing.png"));
     EXPECT_EQ(cached->mLoaded, 1);
-    EXPECT_EQ(cached->mLoadFailed, 0);
+    EXPECT_EQ(cached->mLoadFailed, 1);
     EXPECT_EQ(cached->mName, "Toys\\whole.png");
     EXPECT_EQ(cached->mKeptWidth, keptWidth);
     EXPECT_EQ(cached->mPixels.mCount, keptWidth * cached->mKeptHeight * 4);
