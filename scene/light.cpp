@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "scene/grid_layout.h"
+
 namespace ZRK {
 
 namespace {
 
 const int32_t kNodesPerCell = 8;
+const int64_t kMaxCells = int64_t(1) << 20;
 // Bounds beyond this many units from the origin are refused: the corners and
 // sizes stay well inside int32.
 const float kBoundsLimit = 536870912.0f;
@@ -27,18 +30,6 @@ bool RoundOutward(const RectF& rect, int32_t& x0, int32_t& y0, int32_t& x1, int3
     x1 = static_cast<int32_t>(rect.mP2.mX) + (rect.mP2.mX >= 0.0f ? 1 : 0);
     y1 = static_cast<int32_t>(rect.mP2.mY) + (rect.mP2.mY >= 0.0f ? 1 : 0);
     return true;
-}
-
-// The number of cells of the given shift that cover the size, raised to a
-// power of two, with its log2.
-int32_t PowerOfTwoCells(int32_t size, int32_t shift, int32_t& bits) {
-    int32_t cells = 1;
-    bits = 0;
-    while (cells < (size >> shift)) {
-        cells <<= 1;
-        ++bits;
-    }
-    return cells;
 }
 
 }  // namespace
@@ -74,30 +65,10 @@ bool SpatialGrid::SetBounds(const RectF& bounds) {
     mCellSize = 256;
     mCellShift = 8;
 
-    const float corners[4] = {bounds.mP1.mX, bounds.mP1.mY, bounds.mP2.mX, bounds.mP2.mY};
-    for (float c : corners)
-        if (!(c > -kBoundsLimit && c < kBoundsLimit)) return false;
-    int32_t x0 = static_cast<int32_t>(bounds.mP1.mX) - 1;
-    int32_t y0 = static_cast<int32_t>(bounds.mP1.mY) - 1;
-    int32_t x1 = static_cast<int32_t>(bounds.mP2.mX) + 1;
-    int32_t y1 = static_cast<int32_t>(bounds.mP2.mY) + 1;
-    const int32_t sizeX = x1 - x0;
-    const int32_t sizeY = y1 - y0;
-    if (sizeX <= 0 || sizeY <= 0) return false;
-    int32_t xBits, yBits;
-    const int32_t cellsX = PowerOfTwoCells(sizeX, mCellShift, xBits);
-    const int32_t cellsY = PowerOfTwoCells(sizeY, mCellShift, yBits);
     // Cells and nodes stay within what an Array can hold.
-    if (xBits + yBits > 20) return false;
-    const int32_t count = cellsX * cellsY;
-
-    // Centred on the requested rectangle.
-    const int32_t halfAddedX = (cellsX * mCellSize - sizeX) / 2;
-    const int32_t halfAddedY = (cellsY * mCellSize - sizeY) / 2;
-    x0 -= halfAddedX;
-    x1 += halfAddedX;
-    y0 -= halfAddedY;
-    y1 += halfAddedY;
+    GridLayout layout;
+    if (!LayOutGrid(bounds, mCellShift, 1, layout) || layout.mCellCount > kMaxCells) return false;
+    const int32_t count = static_cast<int32_t>(layout.mCellCount);
 
     mPool.mNodes.mGrowBy = kNodesPerCell * count;
     if (!mCellHeads.Resize(count, count) || !mPool.Grow()) {
@@ -106,13 +77,13 @@ bool SpatialGrid::SetBounds(const RectF& bounds) {
         return false;
     }
     mCellHeads.Fill(-1);
-    mX0 = x0;
-    mY0 = y0;
-    mX1 = x1;
-    mY1 = y1;
-    mCellsX = cellsX;
-    mCellsY = cellsY;
-    mXBits = xBits;
+    mX0 = layout.mX0;
+    mY0 = layout.mY0;
+    mX1 = layout.mX1;
+    mY1 = layout.mY1;
+    mCellsX = layout.mCellsX;
+    mCellsY = layout.mCellsY;
+    mXBits = layout.mXBits;
     mCellCount = count;
     return true;
 }

@@ -7,23 +7,16 @@
 #include "foundation/byte_stream.h"
 #include "scene/bend_grid.h"
 #include "tests/foundation/byte_stream_helpers.h"
+#include "tests/support/bend_grid_checks.h"
 
 using namespace ZRK;
+using ZRK::test::ExpectSameEdges;
 
 namespace {
 
 void ExpectNear(const VectorF& actual, const VectorF& expected, float tolerance, const char* what) {
     EXPECT_NEAR(actual.mX, expected.mX, tolerance) << what;
     EXPECT_NEAR(actual.mY, expected.mY, tolerance) << what;
-}
-
-void ExpectSameEdges(const BendGrid& a, const BendGrid& b) {
-    for (int32_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(a.mEdges[k].mStart, b.mEdges[k].mStart) << k;
-        EXPECT_EQ(a.mEdges[k].mEnd, b.mEdges[k].mEnd) << k;
-        EXPECT_EQ(a.mEdges[k].mStartVector, b.mEdges[k].mStartVector) << k;
-        EXPECT_EQ(a.mEdges[k].mEndVector, b.mEdges[k].mEndVector) << k;
-    }
 }
 
 // A grid on (0, 0)-(300, 90) with one corner and a few vectors moved.

@@ -9,6 +9,7 @@
 #include "scene/physics_settings.h"
 #include "scene/scene.h"
 #include "tests/foundation/byte_stream_helpers.h"
+#include "tests/support/bend_grid_checks.h"
 #include "tests/support/toy_picture_tree.h"
 #include "tests/support/toy_world.h"
 
@@ -64,12 +65,7 @@ protected:
 };
 
 void ExpectSameGrid(const BendGrid& a, const BendGrid& b) {
-    for (int32_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(a.mEdges[k].mStart, b.mEdges[k].mStart) << k;
-        EXPECT_EQ(a.mEdges[k].mEnd, b.mEdges[k].mEnd) << k;
-        EXPECT_EQ(a.mEdges[k].mStartVector, b.mEdges[k].mStartVector) << k;
-        EXPECT_EQ(a.mEdges[k].mEndVector, b.mEdges[k].mEndVector) << k;
-    }
+    ZRK::test::ExpectSameEdges(a, b);
     EXPECT_EQ(a.mColumns, b.mColumns);
     EXPECT_EQ(a.mRows, b.mRows);
 }
