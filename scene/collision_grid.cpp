@@ -9,6 +9,7 @@
 #include "scene/grid_layout.h"
 #include "scene/mesh_geometry.h"
 #include "scene/toy.h"
+#include "scene/value_limits.h"
 
 namespace ZRK {
 
@@ -192,6 +193,9 @@ bool CollisionGrid::AddTerrainEdges(int32_t object, const VectorF* points, int32
         return false;
     }
     BendObject* owner = static_cast<BendObject*>(mTerrainLists.mObjects[object].mData);
+    // A slipperiness from a scene file or the editor is held inside [0, 1], like a toy's.
+    float terrainSlippery = slippery;
+    if (!ClampSetting(terrainSlippery, 0, 1)) terrainSlippery = 0;
     int32_t k = 0;
     for (int32_t l = mTerrainLists.mObjects[object].mFirstLink; l >= 0; l = mTerrainLists.mLinks[l].mNext, ++k) {
         int32_t first = reversed ? count - 1 - k : k;
@@ -209,7 +213,7 @@ bool CollisionGrid::AddTerrainEdges(int32_t object, const VectorF* points, int32
         segment.mNormalAngle = segment.mNormal.GetAngle();
         float tangentAngle = segment.mNormalAngle + kHalfPi;
         segment.mTangentFromAngle = VectorF(CosF(tangentAngle), SinF(tangentAngle));
-        segment.mSlippery = slippery;
+        segment.mSlippery = terrainSlippery;
         segment.mObject = owner;
         segment.mEdgeIndex = first;
     }

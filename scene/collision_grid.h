@@ -71,8 +71,9 @@ public:
     // Reserves one link per outline edge of the object and fills its segments
     // from the closed outline of `count` points (edge k from point k to k + 1,
     // the last back to the first; with `reversed` from the last point
-    // backwards). False when the object has links already, the outline has 2
-    // points or fewer, or the pools cannot grow.
+    // backwards); the slipperiness is held inside [0, 1]. False when the
+    // object has links already, the outline has 2 points or fewer, or the
+    // pools cannot grow.
     bool AddTerrainEdges(int32_t object, const VectorF* points, int32_t count, float slippery, bool reversed);
     // Files each edge of the terrain object into its cells.
     bool FileTerrainEdges(int32_t object);

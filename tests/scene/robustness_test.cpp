@@ -258,9 +258,11 @@ TEST(RobustGrid, HugeEdgesAndCastsMeetOnlyTheCellsNearThem) {
     EXPECT_GT(grid.mToyLists.mEntriesInUse, 2048);
     EXPECT_LT(grid.mToyLists.mEntriesInUse, 2 * 6 * 2048);
 
+    // A terrain slipperiness from a file is held inside [0, 1] on its edges.
     BendObject owner;
     const VectorF box[4] = {VectorF(100, 90), VectorF(140, 90), VectorF(140, 130), VectorF(100, 130)};
-    ASSERT_GE(grid.AddTerrainObject(&owner, box, 4, 0, false), 0);
+    ASSERT_GE(grid.AddTerrainObject(&owner, box, 4, 1e30f, false), 0);
+    EXPECT_EQ(grid.mTerrainSegments[grid.mTerrainLists.mObjects[0].mFirstLink].mSlippery, 1.0f);
     VectorF hit;
     float fraction;
     GridSegment* segment = nullptr;
