@@ -203,7 +203,9 @@ void Scene::RemoveSmallToys() {
             if (mPreviewRobot == robot) mPreviewRobot = nullptr;
             mRobots.RemoveAt(mRobots.IndexOf(robot));
         }
-        for (int32_t j = toy->mJoints.mCount - 1; j >= 0; --j) DeleteJoint(toy->mJoints[j]);
+        // From the end; a joint of a toy pinned to itself stands in the list twice
+        // and leaves it whole, so the list is read again after every deletion.
+        while (toy->mJoints.mCount > 0) DeleteJoint(toy->mJoints[toy->mJoints.mCount - 1]);
         for (ParticleSystem* system : toy->mLinkedItems) system->mLinkedToy = nullptr;
         toy->mLinkedItems.Empty();
 
