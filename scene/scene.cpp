@@ -82,6 +82,7 @@ void Scene::Clear(bool replay) {
         mRecording = 1;
         mReplaying = 0;
     }
+    AddRockParticles();
 }
 
 bool Scene::SetPhysicsFrequency(int32_t ticksPerSecond) {

@@ -164,6 +164,20 @@ public:
     // Fills every joint's debug geometry (parallel); the joint at the joint
     // list's current index is drawn selected.
     void PrepareJointsDraw();
+
+    // A particle system of the scene's own: appended to the scene's list with
+    // the scene as owner, an empty name, the scene's tick, the picture and the
+    // layer, filed into that layer. Null when it cannot be made.
+    ParticleSystem* AddSceneParticles(const std::string& textureName, int32_t layer);
+    // The rising smoke of the default scene ("Particles\rock.png", layer -2).
+    ParticleSystem* AddRockParticles();
+    // The debris system of a loaded picture for this scene, made once and
+    // registered on the picture; false without a loaded picture.
+    bool AddTextureParticles(Texture* texture);
+    // A breaking bullet's shot burst (layer -2) and heat burst (layer 0) at its position.
+    void AddBulletBursts(VectorF position);
+    // The shard a removed small toy leaves at its position, from its picture's debris system.
+    void EmitSmallToyShard(Toy* toy);
 };
 
 }  // namespace ZRK

@@ -84,9 +84,11 @@ void Scene::BreakToys() {
             continue;
         }
 
-        if (t->mIsBullet)
+        if (t->mIsBullet) {
             AddExplosion(t->mPosition, t->mBulletExplosion.mRadius, t->mBulletExplosion.mStrength,
                          t->mBulletExplosion.mLifetime);
+            AddBulletBursts(t->mPosition);
+        }
 
         if (outlineBreak) {
             if (a->mBreakToyToMoreParts > 0 && a->GetOutlinePointCount() > 0) {
@@ -183,6 +185,7 @@ void Scene::RemoveSmallToys() {
             if (!joint->mDead) allJointsDead = false;
         if (!allJointsDead) continue;
 
+        EmitSmallToyShard(toy);
         if (Robot* robot = toy->mRobot) {
             robot->ReleaseAll();
             if (mPreviewRobot == robot) mPreviewRobot = nullptr;

@@ -1,0 +1,70 @@
+// The scene's own particle systems (the smoke, one debris system per picture,
+// the bursts of breaking bullets) and the particle stage of the tick.
+#include "foundation/profiler.h"
+#include "render/texture.h"
+#include "scene/scene.h"
+
+namespace ZRK {
+
+ParticleSystem* Scene::AddSceneParticles(const std::string& textureName, int32_t layer) {
+    ParticleSystem* system = mParticleSystems.AddNew();
+    if (!system) return nullptr;
+    system->mOwner = this;
+    system->SetTimeStep(mDt);
+    if (!textureName.empty()) system->SetTexture(textureName);
+    system->mLayer = layer;
+    return system;
+}
+
+ParticleSystem* Scene::AddRockParticles() {
+    ParticleSystem* system = AddSceneParticles("Particles\\rock.png", -2);
+    if (system) system->SetupRocks();
+    return system;
+}
+
+bool Scene::AddTextureParticles(Texture* texture) {
+    if (!texture || !texture->mLoaded) return false;
+    if (texture->FindLinkedParticles(this)) return true;
+    ParticleSystem* system = AddSceneParticles("", -2);
+    if (!system) return false;
+    // The picture itself, not a library entry of its name.
+    system->mTextureFn = texture->mFullName;
+    system->mTexture = texture;
+    system->SetupToyRocks(mGravity);
+    texture->SetLinkedParticles(this, system);
+    return true;
+}
+
+void Scene::AddBulletBursts(VectorF position) {
+    if (ParticleSystem* shot = AddSceneParticles("Particles\\shot.png", -2)) shot->SetupBulletShot(position, mGravity);
+    if (ParticleSystem* heat = AddSceneParticles("Particles\\heat01.png", 0)) heat->SetupBulletHeat(position);
+}
+
+void Scene::EmitSmallToyShard(Toy* toy) {
+    ParticleSystem* debris = toy && toy->mTexture ? toy->mTexture->FindLinkedParticles(this) : nullptr;
+    if (!debris) return;
+    debris->mEmitterPos = toy->mPosition;
+    debris->SetStartMoveVector(toy->mVelocity);
+    debris->EmitShardPaticle(toy->GetShapeCentre());
+}
+
+void Scene::ParticlesStep() {
+    gProfiler->BeginTime(kProfilerParticlesPlaytime);
+    gProfiler->SetInt(kProfilerParticlesTotalCount, 0);
+    gProfiler->SetInt(kProfilerParticlesEmittedLastFrame, 0);
+    int32_t total = 0;
+    // By index: a system's debris goes into other systems of the list.
+    for (int32_t i = 0; i < mParticleSystems.mCount; ++i) {
+        ParticleSystem* system = mParticleSystems[i];
+        system->Update(mCollisionGrid, kParticlesLive);
+        system->Update(mCollisionGrid, kParticlesResting);
+        system->Emit();
+        system->UpdateBounds();
+        if (system->mRemoveWhenEmpty && system->mLiveCount == 0 && system->mRestCount == 0) system->mFinished = 1;
+        total += system->mLiveCount + system->mRestCount;
+    }
+    gProfiler->SetInt(kProfilerParticlesTotalCount, total);
+    gProfiler->EndTime(kProfilerParticlesPlaytime);
+}
+
+}  // namespace ZRK
