@@ -29,6 +29,13 @@ float EaseInOut(float x) {
 
 ColorRGB RgbOf(const ColorRGBA& c) { return ColorRGB(c.mRed, c.mGreen, c.mBlue); }
 
+// How far a cycle is through its period: 0 for a period of 0.
+float CycleProgress(const CycleTimer& timer) {
+    if (timer.mPeriod == 0) return 0.0f;
+    if (timer.mCounter >= timer.mPeriod) return 1.0f;
+    return static_cast<float>(timer.mCounter) / static_cast<float>(timer.mPeriod);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -292,30 +299,28 @@ uint32_t ParticleSystem::DrawPeriod(int32_t min, int32_t max) {
     return static_cast<uint32_t>(min + static_cast<int32_t>(f * static_cast<float>(max - min)));
 }
 
+bool ParticleSystem::AdvanceCycle(CycleTimer& timer, uint8_t& phase, int32_t periodMin, int32_t periodMax) {
+    timer.mCounter += 1;
+    if (timer.mCounter > timer.mPeriod) timer.mCounter = timer.mPeriod;
+    if (timer.mCounter < timer.mPeriod) return false;
+    phase = phase ? 0 : 1;
+    timer.mPeriod = DrawPeriod(periodMin, periodMax);
+    timer.mCounter = 0;
+    return true;
+}
+
 void ParticleSystem::CycleColours(ParticleList list) {
     if (mColourTimers.mCount == 0) return;
     for (int32_t i = HeadOf(list); i >= 0; i = mNodes[i].mNext) {
-        CycleTimer& timer = mColourTimers[i];
-        timer.mCounter += 1;
-        if (timer.mCounter > timer.mPeriod) timer.mCounter = timer.mPeriod;
-        if (timer.mCounter >= timer.mPeriod) {
-            const uint8_t phase = mColourPhase[i] ? 0 : 1;
-            mColourPhase[i] = phase;
+        if (AdvanceCycle(mColourTimers[i], mColourPhase[i], mColourPeriodMin, mColourPeriodMax)) {
             mColourFrom[i] = mColourTo[i];
-            timer.mPeriod = DrawPeriod(mColourPeriodMin, mColourPeriodMax);
-            timer.mCounter = 0;
-            const bool random = phase == 1 ? mColourRandom2 : mColourRandom1;
-            if (random)
+            const bool second = mColourPhase[i] == 1;
+            if (second ? mColourRandom2 : mColourRandom1)
                 mColourTo[i] = ColorRGB::Lerp(mColourLow, mColourHigh, mRandom.GetFloat());
             else
-                mColourTo[i] = RgbOf(phase == 1 ? mColour2 : mColour1);
+                mColourTo[i] = RgbOf(second ? mColour2 : mColour1);
         }
-        float progress = 0.0f;
-        if (timer.mPeriod != 0)
-            progress = timer.mCounter >= timer.mPeriod
-                           ? 1.0f
-                           : static_cast<float>(timer.mCounter) / static_cast<float>(timer.mPeriod);
-        const ColorRGB colour = ColorRGB::Lerp(mColourFrom[i], mColourTo[i], progress);
+        const ColorRGB colour = ColorRGB::Lerp(mColourFrom[i], mColourTo[i], CycleProgress(mColourTimers[i]));
         mColours[i].mRed = colour.mRed;
         mColours[i].mGreen = colour.mGreen;
         mColours[i].mBlue = colour.mBlue;
@@ -325,26 +330,17 @@ void ParticleSystem::CycleColours(ParticleList list) {
 void ParticleSystem::CycleAlphas(ParticleList list) {
     if (mAlphaTimers.mCount == 0) return;
     for (int32_t i = HeadOf(list); i >= 0; i = mNodes[i].mNext) {
-        CycleTimer& timer = mAlphaTimers[i];
-        timer.mCounter += 1;
-        if (timer.mCounter > timer.mPeriod) timer.mCounter = timer.mPeriod;
-        if (timer.mCounter >= timer.mPeriod) {
-            const uint8_t phase = mAlphaPhase[i] ? 0 : 1;
-            mAlphaPhase[i] = phase;
+        if (AdvanceCycle(mAlphaTimers[i], mAlphaPhase[i], mAlphaPeriodMin, mAlphaPeriodMax)) {
             mAlphaFrom[i] = mAlphaTo[i];
-            timer.mPeriod = DrawPeriod(mAlphaPeriodMin, mAlphaPeriodMax);
-            timer.mCounter = 0;
-            const bool random = phase == 1 ? mAlphaRandom2 : mAlphaRandom1;
-            if (random)
+            const bool second = mAlphaPhase[i] == 1;
+            if (second ? mAlphaRandom2 : mAlphaRandom1)
                 mAlphaTo[i] = static_cast<uint8_t>(mAlphaLow + mRandom.GetInt(mAlphaHigh - mAlphaLow + 1));
             else
-                mAlphaTo[i] = phase == 1 ? mColour2.mAlpha : mColour1.mAlpha;
+                mAlphaTo[i] = second ? mColour2.mAlpha : mColour1.mAlpha;
         }
-        if (timer.mPeriod == 0) continue;
-        const float progress = timer.mCounter >= timer.mPeriod
-                                   ? 1.0f
-                                   : static_cast<float>(timer.mCounter) / static_cast<float>(timer.mPeriod);
+        if (mAlphaTimers[i].mPeriod == 0) continue;
         const int32_t difference = static_cast<int32_t>(mAlphaTo[i]) - static_cast<int32_t>(mAlphaFrom[i]);
+        const float progress = CycleProgress(mAlphaTimers[i]);
         mColours[i].mAlpha =
             static_cast<uint8_t>(mAlphaFrom[i] + static_cast<int32_t>(static_cast<float>(difference) * progress));
     }

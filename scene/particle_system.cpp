@@ -448,56 +448,43 @@ void ParticleSystem::SetupBulletShot(VectorF position, VectorF gravity) {
     FinishBurstPreset();
 }
 
-void ParticleSystem::SetupBulletHeat(VectorF position) {
+void ParticleSystem::SetupHeatBurst(VectorF position, float sizeMin, float sizeMax, uint8_t grey, float growMin,
+                                    float growMax) {
     ResetPool();
     mEmitterPos = position;
     mShape = 0;
-    mStartSpeed = 100.1f;
-    mStartMoveValid = false;
-    mSpread = kTwoPi;
     mBurstMin = mBurstMax = 10;
-    mSizeMin = 50;
-    mSizeMax = 100;
+    mSizeMin = sizeMin;
+    mSizeMax = sizeMax;
     mColour1 = ColorRGBA(255, 255, 255, 250);
-    mColour2 = ColorRGBA(125, 125, 125, 250);
+    mColour2 = ColorRGBA(grey, grey, grey, 250);
     mCollideTerrain = false;
     mCollideToys = false;
     mDebrisOnHit = false;
     mGrowOn = true;
-    mGrowMin = 1000;
-    mGrowMax = 1500;
+    mGrowMin = growMin;
+    mGrowMax = growMax;
     mFadeOn = true;
     mFadeInRate = 5000;
     mFadeOutRate = 5000;
     mAccelOn = false;
     mAcceleration = VectorF(0, 0);
+}
+
+void ParticleSystem::SetupBulletHeat(VectorF position) {
+    SetupHeatBurst(position, 50, 100, 125, 1000, 1500);
+    mStartSpeed = 100.1f;
+    mStartMoveValid = false;
+    mSpread = kTwoPi;
     FinishPreset(0, 1);
     FinishBurstPreset();
 }
 
 void ParticleSystem::SetupShotHeat(VectorF position, VectorF moveVector) {
-    ResetPool();
-    mEmitterPos = position;
-    mShape = 0;
+    SetupHeatBurst(position, 20, 30, 225, 400, 600);
     SetStartMoveVector(moveVector);
     mSpread = 0.1f;
     SetSpeedScale(0.05f, 1);
-    mBurstMin = mBurstMax = 10;
-    mSizeMin = 20;
-    mSizeMax = 30;
-    mColour1 = ColorRGBA(255, 255, 255, 250);
-    mColour2 = ColorRGBA(225, 225, 225, 250);
-    mCollideTerrain = false;
-    mCollideToys = false;
-    mDebrisOnHit = false;
-    mGrowOn = true;
-    mGrowMin = 400;
-    mGrowMax = 600;
-    mFadeOn = true;
-    mFadeInRate = 5000;
-    mFadeOutRate = 5000;
-    mAccelOn = false;
-    mAcceleration = VectorF(0, 0);
     FinishPreset(1, 1);
     FinishBurstPreset();
 }

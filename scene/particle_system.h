@@ -303,6 +303,9 @@ private:
     void BuildSwirlTable();
     // A new period of a cycle: min when it equals max, else drawn between them.
     uint32_t DrawPeriod(int32_t min, int32_t max);
+    // Counts one tick of a cycle; at the end of its period flips the phase and
+    // starts a new period. True when the period ended.
+    bool AdvanceCycle(CycleTimer& timer, uint8_t& phase, int32_t periodMin, int32_t periodMax);
     // The interval until the next timed emission, never 0 or less.
     float DrawInterval();
     // The steps of the effect codes.
@@ -317,6 +320,9 @@ private:
     void EmitToyDebris(Toy* toy, int32_t outlineIndex, VectorF hitPoint, VectorF velocityBefore, VectorF velocity);
     // A random spin for a particle that hit something (orientation mode 1).
     void SpinAfterHit(int32_t slot, VectorF velocity);
+    // The values both heat bursts share: ten particles at the position that
+    // grow and flash in and out, touching nothing.
+    void SetupHeatBurst(VectorF position, float sizeMin, float sizeMax, uint8_t grey, float growMin, float growMax);
     // Ends a preset: orientation, effect list, batch and draw state.
     void FinishPreset(int32_t orientation, int32_t blendIndex);
     // Ends a burst preset: emission off, the burst emitted now, removal when empty.

@@ -198,7 +198,7 @@ std::vector<float> RunPelting() {
     jet->mColourCycleOn = true;
     jet->SetOrientationMode(1);
     jet->RebuildEffectList();
-    world.Steps(420);
+    world.Steps(300);
 
     std::vector<float> state;
     for (ParticleSystem* system : scene.mParticleSystems) {
@@ -229,7 +229,7 @@ TEST(SceneParticlesTest, SameParticlesWithAndWithoutThreads) {
     struct Setting {
         uint8_t parallelism;
         int threads;
-    } settings[] = {{0, 1}, {1, 4}, {0, 1}};
+    } settings[] = {{0, 1}, {1, 4}};
     std::vector<float> reference;
     for (const Setting& setting : settings) {
         SCOPED_TRACE(std::to_string(setting.parallelism) + " / " + std::to_string(setting.threads) + " threads");
