@@ -200,7 +200,7 @@ void ParticleSystem::EmitToyDebris(Toy* toy, int32_t outlineIndex, VectorF hitPo
                                    VectorF velocity) {
     VectorF push = velocityBefore;
     push.Normalize(mDebrisSpeed);
-    (void)push;
+    toy->BulletHit(hitPoint, push);
     ParticleSystem* debris = toy->mTexture ? toy->mTexture->FindLinkedParticles(mOwner) : nullptr;
     if (!debris) return;
     debris->SetStartMoveVector(velocity * 0.7f + toy->GetOutlinePointVelocity(outlineIndex));

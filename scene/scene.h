@@ -119,6 +119,10 @@ public:
     void TakeDeterminismSample();
     void BreakToys();
     void RequestBulletBreaks();
+    // The particle bursts of a breaking bullet at its position.
+    void AddBulletBursts(const Toy& bullet);
+    // Shards along the cut of a toy that just broke, from its picture's linked particle system.
+    void EmitBreakShards(Toy& broken);
     void BreakJoints();
     void RemoveSmallToys();
     void PlayLights();
@@ -174,8 +178,6 @@ public:
     // The debris system of a loaded picture for this scene, made once and
     // registered on the picture; false without a loaded picture.
     bool AddTextureParticles(Texture* texture);
-    // A breaking bullet's shot burst (layer -2) and heat burst (layer 0) at its position.
-    void AddBulletBursts(VectorF position);
     // The shard a removed small toy leaves at its position, from its picture's debris system.
     void EmitSmallToyShard(Toy* toy);
 };

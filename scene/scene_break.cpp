@@ -87,7 +87,7 @@ void Scene::BreakToys() {
         if (t->mIsBullet) {
             AddExplosion(t->mPosition, t->mBulletExplosion.mRadius, t->mBulletExplosion.mStrength,
                          t->mBulletExplosion.mLifetime);
-            AddBulletBursts(t->mPosition);
+            AddBulletBursts(*t);
         }
 
         if (outlineBreak) {
@@ -106,6 +106,7 @@ void Scene::BreakToys() {
         mCollisionGrid.AddToy(b);
         mToys.EnableCollisionsWith(a);
         mToys.EnableCollisionsWith(b);
+        EmitBreakShards(*t);
 
         if (Robot* robot = t->mRobot) {
             Toy* head = robot->GetHeadToy();
@@ -144,10 +145,10 @@ void Scene::BreakToys() {
 void Scene::RequestBulletBreaks() {
     for (int32_t i = mToys.GetCount() - 1; i >= 0; --i) {
         Toy* toy = mToys[i];
-        if (!toy->mBulletHit) continue;
+        if (!toy->mDented) continue;
         int32_t element = toy->PickBreakElement();
         if (element < 0)
-            toy->mBulletHit = 0;
+            toy->mDented = 0;
         else
             toy->RequestBreakAtElement(element, true);
     }

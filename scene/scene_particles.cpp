@@ -35,9 +35,27 @@ bool Scene::AddTextureParticles(Texture* texture) {
     return true;
 }
 
-void Scene::AddBulletBursts(VectorF position) {
-    if (ParticleSystem* shot = AddSceneParticles("Particles\\shot.png", -2)) shot->SetupBulletShot(position, mGravity);
-    if (ParticleSystem* heat = AddSceneParticles("Particles\\heat01.png", 0)) heat->SetupBulletHeat(position);
+void Scene::AddBulletBursts(const Toy& bullet) {
+    if (ParticleSystem* shot = AddSceneParticles("Particles\\shot.png", -2))
+        shot->SetupBulletShot(bullet.mPosition, mGravity);
+    if (ParticleSystem* heat = AddSceneParticles("Particles\\heat01.png", 0)) heat->SetupBulletHeat(bullet.mPosition);
+}
+
+void Scene::EmitBreakShards(Toy& broken) {
+    const Array<int32_t>& cut = broken.mMesh.mCutPath;
+    const int32_t c = cut.mCount;
+    ParticleSystem* debris = broken.mTexture ? broken.mTexture->FindLinkedParticles(this) : nullptr;
+    if (c <= 1 || !debris) return;
+    debris->SetStartMoveVector(broken.mVelocity);
+    const int32_t n = mRandom.GetInt(c / 2);
+    for (int32_t j = 0; j <= n; ++j) {
+        // A point along the cut, between its points k and k + 1.
+        const int32_t k = mRandom.GetInt(c - 1);
+        const VectorF from = broken.GetOutlinePoint(k);
+        const VectorF to = broken.GetOutlinePoint(k + 1);
+        debris->mEmitterPos = from + (to - from) * mRandom.GetFloatScaled(1.0f);
+        debris->EmitShardPaticle(broken.GetShapePointNear(cut[k]));
+    }
 }
 
 void Scene::EmitSmallToyShard(Toy* toy) {

@@ -76,7 +76,9 @@ TEST(SceneParticlesTest, OneDebrisSystemPerPictureAndNoStaleLinkAfterARestart) {
 TEST(SceneParticlesTest, BulletBurstsRemoveThemselvesWhenEmpty) {
     Scene scene;
     scene.SetPhysicsFrequency(210);
-    scene.AddBulletBursts(VectorF(10, 20));
+    Toy bullet;
+    bullet.mPosition = VectorF(10, 20);
+    scene.AddBulletBursts(bullet);
     ASSERT_EQ(scene.mParticleSystems.mCount, 2);
     EXPECT_EQ(scene.mParticleSystems[0]->mLayer, -2);
     EXPECT_EQ(scene.mParticleSystems[1]->mLayer, 0);
@@ -125,9 +127,9 @@ TEST(SceneParticlesTest, ParticlesComeToRestOnTerrain) {
     EXPECT_LT(system->mBounds.mP2.mY, 0.0f);
 }
 
-// Particles shot at a toy push it and knock shards out of its picture into
-// the picture's debris system; a removed small toy leaves one shard.
-TEST(SceneParticlesTest, HitsOnToysPushThemAndMakeDebris) {
+// Particles shot at a toy push it, dent it and knock shards out of its
+// picture into the picture's debris system, until it breaks.
+TEST(SceneParticlesTest, HitsOnToysPushAndDentThemAndMakeDebris) {
     ToyWorld world;
     ASSERT_TRUE(world.UsePictures({ZRK::test::kCratePicture}));
     ASSERT_TRUE(world.AddTerrainBox(-1000, 100, 1000, 200));
@@ -145,30 +147,66 @@ TEST(SceneParticlesTest, HitsOnToysPushThemAndMakeDebris) {
     gun->mCollideTerrain = false;
     gun->mDieOnHit = true;
     gun->mDebrisOnHit = true;
+    gun->mDebrisSpeed = 0.5f;
     gun->mHitStrength = 50;
     gun->mEmitting = true;
     gun->mIntervalMin = gun->mIntervalMax = 0.01f;
     int32_t shards = 0;
-    for (int tick = 0; tick < 100; ++tick) {
+    bool dented = false;
+    for (int tick = 0; tick < 60; ++tick) {
         world.Steps(1);
         shards = std::max(shards, debris->mLiveCount + debris->mRestCount);
+        for (Toy* toy : world.mScene.mToys.mToys) dented = dented || toy->mDented;
     }
     EXPECT_GT(shards, 0);
-    EXPECT_GT(crate->mPosition.mX, x + 1.0f);  // pushed away from the gun
-    EXPECT_LT(gun->mLiveCount, 20);            // the bullets died on their hits
+    EXPECT_TRUE(dented || world.mScene.mToys.GetCount() > 1);
+    float sum = 0;  // the crate, or its pieces, went away from the gun
+    for (Toy* toy : world.mScene.mToys.mToys) sum += toy->mPosition.mX;
+    EXPECT_GT(sum / static_cast<float>(world.mScene.mToys.GetCount()), x + 1.0f);
+    EXPECT_LT(gun->mLiveCount, 20);  // the bullets died on their hits
+}
 
-    // A toy too small to stay leaves one shard of its picture at its position.
-    gun->mEmitting = false;
-    world.Steps(300);
-    const int32_t before = debris->mLiveCount + debris->mRestCount;
+// A breaking bullet leaves an explosion, a shot burst and a heat burst, and
+// the cut of any broken toy sends shards from its picture's debris system.
+TEST(SceneParticlesTest, BreakingBulletsBurstAndCutsShed) {
+    ToyWorld world;
+    ASSERT_TRUE(world.UsePictures({ZRK::test::kCratePicture}));
+    Toy* crate = world.AddToy(ZRK::test::kCratePicture, VectorF(0, 0));
+    ASSERT_NE(crate, nullptr);
+    ParticleSystem* debris = crate->mTexture->FindLinkedParticles(&world.mScene);
+    ASSERT_EQ(world.mScene.mParticleSystems.mCount, 1);
+    crate->mIsBullet = 1;
+    int32_t top = 0;  // a cut from the top point straight down
+    for (int32_t k = 1; k < crate->GetOutlinePointCount(); ++k)
+        if (crate->mWorldPoints[k].mY < crate->mWorldPoints[top].mY) top = k;
+    crate->RequestBreak(top, VectorF(0, 1), true);
+    world.Steps(1);
+    ASSERT_GE(world.mScene.mToys.GetCount(), 2);  // it broke
+    // Every split of a bullet (its pieces are bullets too) adds its explosion and two bursts.
+    const int32_t splits = world.mScene.mExplosions.mCount;
+    EXPECT_GE(splits, 1);
+    ASSERT_EQ(world.mScene.mParticleSystems.mCount, 1 + 2 * splits);
+    ParticleSystem* shot = world.mScene.mParticleSystems[1];
+    ParticleSystem* heat = world.mScene.mParticleSystems[2];
+    EXPECT_EQ(shot->mTextureFn, "Particles\\shot.png");
+    EXPECT_EQ(heat->mTextureFn, "Particles\\heat01.png");
+    EXPECT_TRUE(shot->mRemoveWhenEmpty && heat->mRemoveWhenEmpty);
+    EXPECT_GT(shot->mLiveCount, 0);
+    EXPECT_GT(debris->mLiveCount, 0);  // shards along the cut
+}
+
+// A toy too small to stay leaves one shard of its picture at its position.
+TEST(SceneParticlesTest, RemovedSmallToyLeavesAShard) {
+    ToyWorld world;
+    ASSERT_TRUE(world.UsePictures({ZRK::test::kCratePicture}));
+    Toy* crate = world.AddToy(ZRK::test::kCratePicture, VectorF(30, 40));
+    ASSERT_NE(crate, nullptr);
+    ParticleSystem* debris = crate->mTexture->FindLinkedParticles(&world.mScene);
     crate->mArea = 10;
-    const VectorF at = crate->mPosition;
     world.Steps(1);
     EXPECT_EQ(world.mScene.mToys.GetCount(), 0);
-    EXPECT_EQ(debris->mLiveCount + debris->mRestCount, before + 1);
-    const int32_t shard = debris->mLiveHead;
-    ASSERT_GE(shard, 0);
-    EXPECT_LT((debris->mPositions[shard] - at).GetLength(), 5.0f);
+    ASSERT_EQ(debris->mLiveCount, 1);
+    EXPECT_LT((debris->mPositions[debris->mLiveHead] - VectorF(30, 40)).GetLength(), 5.0f);
 }
 
 namespace {
