@@ -42,9 +42,11 @@ public:
     Image& operator=(const Image&) = delete;
 
     // Decodes "..\Textures\" + name (PNG or JPEG), trims it to its visible
-    // pixels and cleans the transparent ones. On failure (a name outside the
-    // tree, a missing, truncated or corrupt file, a side above kMaxPictureSide)
-    // no pixels are kept, loaded is 0 and load failed is 1.
+    // pixels and cleans the transparent ones. A failed decode (a name outside
+    // the tree, a missing, truncated or corrupt file, a side above
+    // kMaxPictureSide) sets load failed and leaves the pixels as they were (a
+    // loaded image stays loaded). An error the library reports after decoding
+    // gives false with the new pixels loaded.
     bool Load(const std::string& name);
     // True when the pixels are valid, decoding the image by its name first when
     // needed; a set load-failed flag is not retried.
@@ -52,8 +54,9 @@ public:
     // Writes width x height pixels (RGBA with alpha, else RGB; rows bottom first,
     // as OpenGL reads them back) to the file name, scaled bilinearly to
     // outWidth x outHeight when those differ (a side of 0 keeps the input's).
-    // The format follows the extension (".png", ".jpg"); an existing file is
-    // not overwritten. True when the file was written.
+    // The format follows the extension (".png", ".jpg"). An existing file is
+    // replaced, keeping its permissions, only once the new picture is written
+    // whole; on any failure it stays as it was. True when the file was written.
     bool SaveScaled(const std::string& name, int32_t width, int32_t height, bool withAlpha, int32_t outWidth,
                     int32_t outHeight, const uint8_t* pixels);
     // Copies the part of the picture inside source (full-picture pixels) to the

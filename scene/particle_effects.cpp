@@ -10,6 +10,8 @@
 
 #include "foundation/profiler.h"
 #include "render/texture.h"
+#include "scene/bend_grid.h"
+#include "scene/bend_object.h"
 #include "scene/collision_grid.h"
 #include "scene/particle_system.h"
 #include "scene/toy.h"
@@ -20,12 +22,6 @@ namespace {
 
 // v turned by the angle whose sine is s and cosine c (x' = x c + y s, y' = y c - x s).
 VectorF Turned(VectorF v, float s, float c) { return VectorF(v.mX * c + v.mY * s, v.mY * c - v.mX * s); }
-
-// 0.5 (1 - cos(pi x)), built from its two halves.
-float EaseInOut(float x) {
-    if (x < 0.5f) return 0.5f * (1.0f - CosF(2.0f * x * 90.0f * 0.017453292f));
-    return 1.0f - 0.5f * (1.0f - SinF(2.0f * (x - 0.5f) * 90.0f * 0.017453292f));
-}
 
 ColorRGB RgbOf(const ColorRGBA& c) { return ColorRGB(c.mRed, c.mGreen, c.mBlue); }
 
@@ -191,9 +187,32 @@ void ParticleSystem::SpinAfterHit(int32_t slot, VectorF velocity) {
 }
 
 void ParticleSystem::EmitTerrainDebris(GridSegment* segment, VectorF hitPoint, VectorF velocity) {
-    (void)segment;
-    (void)hitPoint;
-    (void)velocity;
+    BendObject* object = segment->mObject;
+    Texture* texture = object ? object->mCurrentTexture : nullptr;
+    ParticleSystem* debris = texture ? texture->FindLinkedParticles(mOwner) : nullptr;
+    if (!debris) return;
+    debris->SetStartMoveVector(velocity * 0.9f);
+    debris->mEmitterPos = hitPoint;
+    const int32_t m = mRandom.GetInt(4);
+    for (int32_t n = 0; n <= m; ++n) debris->EmitShardPaticle(object->RandomPointOnOutlineEdge(segment->mEdgeIndex));
+}
+
+VectorF BendObject::RandomPointOnOutlineEdge(int32_t edge) {
+    const Texture* texture = mCurrentTexture;
+    const PictureShape* shape = texture ? PictureShapeCache::Find(texture->mPictureShapes, mShape) : nullptr;
+    if (!shape) return VectorF(0, 0);
+    const Array<VectorF>& outline = shape->mOutline;
+    const int32_t n = outline.mCount;
+    if (edge < 0 || edge >= n) return VectorF(0, 0);
+    const VectorF a = outline[edge];
+    const VectorF b = outline[edge + 1 == n ? 0 : edge + 1];
+    const VectorF e = b - a;
+    VectorF u(-e.mY, e.mX);
+    u.MakeUnit();
+    // Along the edge, then 1 to 6 pixels off it.
+    const float along = mRandom.GetFloat();
+    const VectorF p = a + e * along + u + u * mRandom.GetFloatScaled(5.0f);
+    return p / texture->GetSizeF() * texture->mUVSize + texture->mUVOrigin;
 }
 
 void ParticleSystem::EmitToyDebris(Toy* toy, int32_t outlineIndex, VectorF hitPoint, VectorF velocityBefore,

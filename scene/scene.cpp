@@ -63,16 +63,20 @@ Scene::~Scene() {
 void Scene::Clear(bool replay) {
     gProfiler->ClearTime(kProfilerFramePlaytimeAvg);
     gProfiler->SetInt(kProfilerFrameNumber, 0);
-    for (BendObject* object : mBendObjects) object->ResetForRestart();
+    bool terrainMoved = false;
+    for (BendObject* object : mBendObjects) terrainMoved = object->ResetForRestart() || terrainMoved;
+    if (terrainMoved) {
+        RebuildTerrainCollision();
+        mCollisionGrid.BuildEdgeMesh();
+    }
     mToys.Clear(&mCollisionGrid);
     mParticleSystems.Clear();
     mJoints.Clear();
     mRobots.Clear();
-    mLayers.Clear();
+    mLayers.Clear(512, 512);
     mRandom.mSeed = mRandom.mStartingSeed;
     mTick = 0;
-    for (DeterminismSample& sample : mDeterminismSamples) sample.FreeSystemSums();
-    mDeterminismSamples.Empty();
+    EmptySamples(mDeterminismSamples);
     mDeterminismOK = 1;
     if (replay) {
         mRecording = 0;
@@ -83,6 +87,8 @@ void Scene::Clear(bool replay) {
         mReplaying = 0;
     }
     AddRockParticles();
+    for (BendObject* object : mBendObjects) AddTextureParticles(object->mCurrentTexture);
+    AssignObjectsToLayers();
 }
 
 bool Scene::SetPhysicsFrequency(int32_t ticksPerSecond) {

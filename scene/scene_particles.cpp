@@ -13,6 +13,7 @@ ParticleSystem* Scene::AddSceneParticles(const std::string& textureName, int32_t
     system->SetTimeStep(mDt);
     if (!textureName.empty()) system->SetTexture(textureName);
     system->mLayer = layer;
+    mLayers.AddParticleSystem(system);
     return system;
 }
 

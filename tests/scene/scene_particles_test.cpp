@@ -10,11 +10,13 @@
 
 #include "foundation/profiler.h"
 #include "render/texture.h"
+#include "scene/bend_object.h"
 #include "scene/physics_settings.h"
 #include "scene/scene.h"
 #include "tests/support/toy_world.h"
 
 using namespace ZRK;
+using ZRK::test::PicturePixels;
 using ZRK::test::ToyWorld;
 
 namespace {
@@ -207,6 +209,64 @@ TEST(SceneParticlesTest, RemovedSmallToyLeavesAShard) {
     EXPECT_EQ(world.mScene.mToys.GetCount(), 0);
     ASSERT_EQ(debris->mLiveCount, 1);
     EXPECT_LT((debris->mPositions[debris->mLiveHead] - VectorF(30, 40)).GetLength(), 5.0f);
+}
+
+// The scene's systems are filed on their layers and leave them when they
+// finish; a terrain picture gets its debris system with the terrain refresh,
+// shots at the terrain knock shards out of it, and the shards bounce on the
+// bend object's outline and come to rest on it.
+TEST(SceneParticlesTest, TerrainDebrisRestsOnTheBendObject) {
+    ToyWorld world;
+    PicturePixels ground(1024, 64);
+    ground.Fill(0, 0, 1024, 64, 90, 70, 50, 255);
+    ASSERT_TRUE(world.mPictures.Tree().WritePicture("Terrain\\ground.png", ground));
+    ASSERT_TRUE(world.UsePictures({}));
+    Scene& scene = world.mScene;
+    scene.mLayers.ResetDefaults();
+    BendObject* floor = scene.mBendObjects.AddNew();
+    ASSERT_TRUE(floor->LoadPicture("Terrain\\ground.png"));
+    floor->TranslateGrid(VectorF(-512, 0));
+    scene.RefreshTerrainObjects();
+    ASSERT_GE(floor->mCollisionSlot, 0);
+    ASSERT_EQ(scene.mParticleSystems.mCount, 1);
+    ParticleSystem* debris = scene.mParticleSystems[0];
+    EXPECT_EQ(floor->mCurrentTexture->FindLinkedParticles(&scene), debris);
+    EXPECT_EQ(scene.mLayers.GetLayer(-2)->mParticleSystems.IndexOf(debris), 0);
+    scene.RefreshTerrainObjects();
+    EXPECT_EQ(scene.mParticleSystems.mCount, 1);  // one per picture
+
+    // Texture coordinates just off an outline edge, none off a missing one.
+    const int32_t edges = floor->GetCollisionOutline().mCount;
+    ASSERT_GT(edges, 2);
+    for (int32_t edge : {-1, edges}) EXPECT_EQ(floor->RandomPointOnOutlineEdge(edge), VectorF(0, 0));
+    for (int32_t edge = 0; edge < edges; ++edge) {
+        const VectorF uv = floor->RandomPointOnOutlineEdge(edge);
+        EXPECT_TRUE(uv.mX > -0.01f && uv.mX < 1.01f && uv.mY > -0.1f && uv.mY < 1.1f) << edge;
+    }
+
+    ParticleSystem* gun = AddPlainSystem(scene, VectorF(0, -200), VectorF(0, 1500), 0.3f);
+    EXPECT_EQ(scene.mLayers.GetLayer(-2)->mParticleSystems.IndexOf(gun), 1);
+    gun->mDieOnHit = true;
+    gun->mDebrisOnHit = true;
+    gun->mRemoveWhenEmpty = true;
+    gun->mBurstMin = gun->mBurstMax = 20;
+    gun->EmitBoom();
+    int32_t most = 0;
+    for (int tick = 0; tick < 40; ++tick) {
+        world.Steps(1);
+        most = std::max(most, debris->mLiveCount + debris->mRestCount);
+    }
+    EXPECT_GE(most, 20);  // one to four shards a hit
+    // The gun emptied and left the scene and its layer.
+    ASSERT_EQ(scene.mParticleSystems.mCount, 1);
+    EXPECT_EQ(scene.mLayers.GetLayer(-2)->mParticleSystems.mCount, 1);
+
+    world.Steps(3 * 210);
+    EXPECT_GT(debris->mRestCount, 0);
+    for (int32_t i = debris->mRestHead; i >= 0; i = debris->mNodes[i].mNext) {
+        EXPECT_LT(debris->mPositions[i].mY, 0.0f);
+        EXPECT_GT(debris->mPositions[i].mY, -3.0f);
+    }
 }
 
 namespace {
