@@ -142,15 +142,6 @@ void Scene::BreakToys() {
     gProfiler->EndTime(kProfilerBreakToysPlaytime);
 }
 
-// The shot and heat bursts of a breaking bullet are set up with the
-// particle systems' presets, which the scene does not have yet.
-void Scene::AddBulletBursts(const Toy& bullet) { (void)bullet; }
-
-// Shards along the cut the split left in the broken toy's mesh
-// (Toy::GetOutlinePoint, Toy::GetShapePointNear), emitted by its picture's
-// linked particle system; the particle systems do not emit yet.
-void Scene::EmitBreakShards(const Toy& broken) { (void)broken; }
-
 void Scene::RequestBulletBreaks() {
     for (int32_t i = mToys.GetCount() - 1; i >= 0; --i) {
         Toy* toy = mToys[i];
@@ -198,6 +189,7 @@ void Scene::RemoveSmallToys() {
             if (!allJointsDead) continue;
         }
 
+        EmitSmallToyShard(toy);
         if (Robot* robot = toy->mRobot) {
             robot->ReleaseAll();
             if (mPreviewRobot == robot) mPreviewRobot = nullptr;
