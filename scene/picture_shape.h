@@ -11,6 +11,7 @@
 
 #include "foundation/array.h"
 #include "foundation/vector.h"
+#include "render/triangle_grid.h"
 #include "scene/toy_mesh.h"
 
 namespace ZRK {
@@ -47,6 +48,7 @@ public:
     ToyMesh mMesh;                    // built and cached by the toy code; bend objects leave it empty
     VectorF mCentre = VectorF(0.0f, 0.0f); // the centre found by the build, unscaled picture pixels
     ShapeSettings mSettings;
+    uint8_t mMeshRefused = 0;         // no toy mesh can be built from the outline: toys of it fail at once
 
     // The toy settings (ShapeSettings::SetDefaults), and the outline freed.
     void SetDefaults(bool circle, float tolerance, float scaleX, float scaleY);
@@ -54,9 +56,20 @@ public:
     // The cached shape for the request that holder points to, built from the
     // image inside the crop rectangle (full-picture pixels; a width or height
     // below 1 means the whole picture) when missing. On success holder points
-    // to the cached shape; a failed build leaves nothing in the list.
+    // to the cached shape; a failed build leaves nothing in the list. A request
+    // whose scale or tolerance is not finite is refused before the cache is
+    // searched, so that it never enters it.
     static bool GetOrBuild(PictureShape*& holder, int32_t cropX, int32_t cropY, int32_t cropWidth,
                            int32_t cropHeight, Image* image, PtrArray<PictureShape>& list);
+    // Carries the cached outline (picture pixels) into a bent fill: each point
+    // keeps its place inside the fill triangle of its half-cell, moved from the
+    // triangle's picture points to its bent points. The outline is built aside
+    // and replaces out's (which takes the cached settings) only on success;
+    // false for a point outside the picture or in an empty half-cell.
+    static bool MapIntoBentFill(PictureShape& out, const PictureShape& cached, const VectorI& cellCounts,
+                                const VectorI& pictureSize, const Array<BatchTriangle>& triangles,
+                                const Array<int32_t>& halfTriangle, const Array<VectorF>& picturePoints,
+                                const Array<VectorF>& bentPoints);
 };
 
 // A texture's list of picture shapes.

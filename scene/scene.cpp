@@ -63,12 +63,17 @@ Scene::~Scene() {
 void Scene::Clear(bool replay) {
     gProfiler->ClearTime(kProfilerFramePlaytimeAvg);
     gProfiler->SetInt(kProfilerFrameNumber, 0);
-    for (BendObject* object : mBendObjects) object->ResetForRestart();
+    bool terrainMoved = false;
+    for (BendObject* object : mBendObjects) terrainMoved = object->ResetForRestart() || terrainMoved;
+    if (terrainMoved) {
+        RebuildTerrainCollision();
+        mCollisionGrid.BuildEdgeMesh();
+    }
     mToys.Clear(&mCollisionGrid);
     mParticleSystems.Clear();
     mJoints.Clear();
     mRobots.Clear();
-    mLayers.Clear();
+    mLayers.Clear(512, 512);
     mRandom.mSeed = mRandom.mStartingSeed;
     mTick = 0;
     EmptySamples(mDeterminismSamples);
@@ -81,6 +86,9 @@ void Scene::Clear(bool replay) {
         mRecording = 1;
         mReplaying = 0;
     }
+    AddRockParticles();
+    for (BendObject* object : mBendObjects) AddTextureParticles(object->mCurrentTexture);
+    AssignObjectsToLayers();
 }
 
 bool Scene::SetPhysicsFrequency(int32_t ticksPerSecond) {
@@ -108,7 +116,7 @@ Explosion* Scene::AddExplosion(VectorF centre, float radius, float strength, flo
     if (!explosion) return nullptr;
     explosion->mCentre = centre;
     explosion->SetRadius(radius);
-    explosion->mStrength = strength;
+    explosion->SetStrength(strength);
     explosion->mSkipLineOfSight = 0;
     if (lifetime > 0) {
         explosion->mHasLifetime = 1;

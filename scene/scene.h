@@ -128,7 +128,7 @@ public:
     // The particle bursts of a breaking bullet at its position.
     void AddBulletBursts(const Toy& bullet);
     // Shards along the cut of a toy that just broke, from its picture's linked particle system.
-    void EmitBreakShards(const Toy& broken);
+    void EmitBreakShards(Toy& broken);
     void BreakJoints();
     void RemoveSmallToys();
     void PlayLights();
@@ -141,10 +141,30 @@ public:
     void MeasureJoints();
     void RunRobotScripts();
 
-    // Files the terrain again: every bend object that collides is added to the
-    // collision grid's terrain side (its slot stored in the object), then the
-    // edges lying inside other terrain objects are marked covered.
+    // Files the terrain again: every bend object that collides and lies on a
+    // layer of depth factor 1 is added to the collision grid's terrain side
+    // (its slot stored in the object), then the edges lying inside other
+    // terrain objects are marked covered.
     void RebuildTerrainCollision();
+
+    // Layers and lights.
+    // Every layer's view from the camera; layer 0's view becomes the draw
+    // options' visible rectangle.
+    void UpdateVisibleRects();
+    // Every layer's bend-object list emptied, then each bend object appended,
+    // in scene order, to the list of its layer (skipped when it has none).
+    void AssignObjectsToLayers();
+    // The light grid over -10000..10000 on both axes, every light filed, from
+    // the last to the first, over the square of its reach.
+    void RebuildLightGrid();
+    // The lights of every cell of the lit bend objects' fills (after terrain
+    // changes), respectively of the visible toys' sprites (every frame).
+    void AssignLightsToTerrainCells();
+    void AssignLightsToToyCells();
+    // Makes loaded terrain usable: every bend object reloads its picture, the
+    // terrain is filed again, the objects go to their layers, the lights are
+    // filed and assigned, and the collision grid's debug meshes are rebuilt.
+    void RefreshTerrainObjects();
 
     // Removes a joint from every list that holds it (its robot, both toys) and
     // deletes it from the scene's joint list.
@@ -168,12 +188,25 @@ public:
     // toy A to toy B, or to the world point positionB when toy B is null. Each
     // position is an anchor in its toy's frame, given in picture pixels when its
     // by-picture flag is set. The two toys stop colliding with each other; the
-    // joint is attached to its toys and to the robot. Null without toy A.
+    // joint is attached to its toys and to the robot. Null without toy A, or
+    // when a position is NaN or farther than 1e6 from the origin.
     Joint* AddJointBetweenToys(Toy* toyA, VectorF positionA, Toy* toyB, const FastName& name, Robot* robot,
                                VectorF positionB, bool aByPicture, bool bByPicture, bool inBuilderLists);
     // Fills every joint's debug geometry (parallel); the joint at the joint
     // list's current index is drawn selected.
     void PrepareJointsDraw();
+
+    // A particle system of the scene's own: appended to the scene's list with
+    // the scene as owner, an empty name, the scene's tick, the picture and the
+    // layer, filed into that layer. Null when it cannot be made.
+    ParticleSystem* AddSceneParticles(const std::string& textureName, int32_t layer);
+    // The rising smoke of the default scene ("Particles\rock.png", layer -2).
+    ParticleSystem* AddRockParticles();
+    // The debris system of a loaded picture for this scene, made once and
+    // registered on the picture; false without a loaded picture.
+    bool AddTextureParticles(Texture* texture);
+    // The shard a removed small toy leaves at its position, from its picture's debris system.
+    void EmitSmallToyShard(Toy* toy);
 };
 
 }  // namespace ZRK
