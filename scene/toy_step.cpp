@@ -3,6 +3,7 @@
 #include "foundation/profiler.h"
 #include "scene/collision_grid.h"
 #include "scene/explosion.h"
+#include "scene/island_solver.h"
 #include "scene/joint.h"
 #include "scene/parallel.h"
 #include "scene/physics_settings.h"
@@ -99,16 +100,11 @@ void SolveIsland(ToyList& list, int32_t island) {
         return;
     }
 
-    const PhysicsSettings& settings = *gPhysicsSettings;
-    bool didWork = false;  // not cleared between passes
-    for (int32_t pass = 0; pass < settings.mVelIterations; ++pass) {
-        float maxApproach = 0;
-        for (int32_t node = head; node >= 0; node = next(node))
-            if (list.mIslandToys[node]->SolveVelocities(pass == 0, maxApproach)) didWork = true;
-        if (!settings.mImmediateImpulses && didWork)
-            for (int32_t node = head; node >= 0; node = next(node)) list.mIslandToys[node]->ApplyImpulses();
-        if (settings.mMaxvABPSquared > maxApproach || !didWork) break;
-    }
+    // The toys in solve order: from the bucket's head.
+    Toy* toys[kMaxToys];
+    int32_t solved = 0;
+    for (int32_t node = head; node >= 0 && solved < kMaxToys; node = next(node)) toys[solved++] = list.mIslandToys[node];
+    RunVelocityPasses(toys, solved);
 }
 
 void SolveIslands(ToyList& list) {
