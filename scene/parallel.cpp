@@ -33,6 +33,7 @@ inline void CpuRelax() {
 }
 
 thread_local bool tInsideLoop = false;
+thread_local int32_t tWorkerIndex = 0;
 
 // One worker's thread and the means to wake it; each on its own cache lines.
 struct alignas(64) WorkerSlot {
@@ -169,6 +170,7 @@ private:
 
     void Work(int32_t index) {
         tInsideLoop = true;  // a loop started from a worker's body runs serially
+        tWorkerIndex = index;
         WorkerSlot& slot = mSlots[index];
         uint32_t seen = 0;
         for (;;) {
@@ -203,6 +205,8 @@ WorkerTeam& Team() {
 
 }  // namespace
 
+int32_t GetWorkerIndex() { return tWorkerIndex; }
+
 int32_t GetParallelThreadCount() {
     const int threads = omp_get_max_threads();
     if (threads < 1) return 1;
@@ -214,9 +218,14 @@ bool UseParallelLoop(int32_t n, int32_t minimum) {
     return !tInsideLoop && GetParallelThreadCount() > 1;
 }
 
-int32_t GetParallelChunkCount(int32_t n) {
-    int32_t chunks = GetParallelThreadCount() * 4;
-    if (chunks > n / kParallelChunkMinimum) chunks = n / kParallelChunkMinimum;
+int32_t GetParallelChunkCount(int32_t n, int32_t minimum) {
+    int32_t chunks;
+    if (minimum <= kParallelMinimum) {
+        chunks = n / kParallelChunkMinimumHeavy;
+    } else {
+        chunks = GetParallelThreadCount() * 4;
+        if (chunks > n / kParallelChunkMinimum) chunks = n / kParallelChunkMinimum;
+    }
     return chunks < 1 ? 1 : chunks;
 }
 

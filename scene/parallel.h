@@ -28,7 +28,10 @@ const int32_t kParallelMinimum = 64;
 const int32_t kParallelMinimumLight = 1024;
 // bodies of a few arithmetic operations.
 const int32_t kParallelMinimumTiny = 4096;
-// The fewest objects of one chunk.
+// The fewest objects of one chunk: a few of a heavy loop, whose chunks are
+// claimed one by one so that a worker that loses its core in the middle of
+// one holds back as little as possible; more of a light one.
+const int32_t kParallelChunkMinimumHeavy = 2;
 const int32_t kParallelChunkMinimum = 16;
 // The most threads of the team, the calling thread included.
 const int32_t kMaxParallelThreads = 64;
@@ -37,6 +40,10 @@ const int32_t kMaxParallelThreads = 64;
 // OpenMP thread setting (omp_set_num_threads, OMP_NUM_THREADS), at most
 // kMaxParallelThreads.
 int32_t GetParallelThreadCount();
+
+// 0 on the calling thread (and wherever no parallel loop runs), 1.. on the
+// team's workers.
+int32_t GetWorkerIndex();
 
 // True when a loop over n objects should run on the team: parallelism on, at
 // least `minimum` objects, more than one thread, and not already inside a
@@ -52,9 +59,10 @@ using ParallelRangeFunction = void (*)(const void* context, int32_t begin, int32
 // summed per thread and added to the table once per chunk.
 void RunParallelRanges(int32_t n, int32_t chunks, ParallelRangeFunction function, const void* context);
 
-// The chunk count of a loop over n objects: a few chunks per thread, each of
-// at least kParallelChunkMinimum objects.
-int32_t GetParallelChunkCount(int32_t n);
+// The chunk count of a loop over n objects of the given threshold: for heavy
+// loops chunks of kParallelChunkMinimumHeavy objects, for the others a few
+// chunks per thread of at least kParallelChunkMinimum objects each.
+int32_t GetParallelChunkCount(int32_t n, int32_t minimum = kParallelMinimum);
 
 // Runs body(begin, end) over contiguous ranges covering 0..n-1: on the team
 // when UseParallelLoop(n, minimum), else once over the whole range.
@@ -66,7 +74,7 @@ void ParallelRanges(int32_t n, const Body& body, int32_t minimum = kParallelMini
         return;
     }
     RunParallelRanges(
-        n, GetParallelChunkCount(n),
+        n, GetParallelChunkCount(n, minimum),
         [](const void* context, int32_t begin, int32_t end) { (*static_cast<const Body*>(context))(begin, end); },
         &body);
 }

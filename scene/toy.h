@@ -18,6 +18,7 @@ namespace ZRK {
 
 class Joint;
 class Robot;
+struct ProfilerTimeRecord;
 class ParticleSystem;
 class CollisionGrid;
 class Texture;
@@ -433,8 +434,14 @@ public:
     void ResetPiles();
     // Stages 6 and 9: per-point motion and the predicted outline.
     void PredictWorldPoints();
-    // Stage 6: every outline point swept to its predicted place; the point contacts.
+    // Stage 6: every outline point swept to its predicted place; the point
+    // contacts; then the toy filed in the hit-by list of every toy it hit.
     void CollideTerrainPoints();
+    // The sweep of CollideTerrainPoints alone: changes only this toy.
+    void SweepPoints();
+    // The filing of CollideTerrainPoints alone: this toy added once to the
+    // hit-by list of each toy its point contacts hit, in contact order.
+    void FileHitBy();
     // Stage 6: the resolved end position of every point contact.
     void RespondTerrainContacts();
     // Island solve: one velocity pass over the toy's contacts, joints and
@@ -529,5 +536,10 @@ private:
 
 // Limits a velocity to length 4000, counting the limit in the statistics.
 void ClampVelocityVector(VectorF& velocity);
+
+// Times the calling thread's dent steps into the record (start, end, elapsed,
+// one sample) instead of the statistics item "deformations playtime"; null
+// goes back to the item. For the toy stages' parallel loops.
+void SetDeformTimer(ProfilerTimeRecord* record);
 
 }  // namespace ZRK

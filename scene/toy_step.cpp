@@ -37,6 +37,60 @@ void Reach(ToyList& list, Toy* toy, int32_t island) {
 
 Toy* ContactToy(const ContactRecord& contact) { return contact.mToyEdge ? contact.mToyEdge->mToy : nullptr; }
 
+// A toy whose first stage changes what it shares with other toys: its dents
+// carry the anchors and mass terms of its joints and the anchors of its
+// particle systems, and its elastic step reads its joints.
+bool SharesInPrePlay(const Toy& toy) { return toy.mJoints.mCount > 0 || toy.mLinkedItems.mCount > 0; }
+
+// Stage 1. A toy's forces, dents, elastic step and outline cast change only
+// the toy and read of other toys only what no toy changes in this stage
+// (their outlines, positions and material), so the toys that share nothing
+// step side by side; the others follow in list order, as they would have
+// stepped among themselves. The dent timer then shows the last dent step in
+// list order of the first group, or else of the second.
+void PrePlayToys(VectorF gravity, Toy** items, int32_t n) {
+    if (n > kMaxToys || !UseParallelLoop(n)) {
+        for (int32_t i = 0; i < n; ++i) items[i]->PrePlay(gravity);
+        return;
+    }
+    ProfilerTimeRecord deformTimes[kMaxToys];
+    ParallelFor(n, [&](int32_t i) {
+        deformTimes[i].mSamples = 0;
+        if (SharesInPrePlay(*items[i])) return;
+        SetDeformTimer(&deformTimes[i]);
+        items[i]->PrePlay(gravity);
+        SetDeformTimer(nullptr);
+    });
+    for (int32_t i = n - 1; i >= 0; --i) {
+        if (!deformTimes[i].mSamples) continue;
+        gProfiler->mItems[kProfilerDeformationsPlaytime].AsTime() = deformTimes[i];
+        break;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        if (SharesInPrePlay(*items[i])) items[i]->PrePlay(gravity);
+}
+
+// Stage 6: the predicted outlines, the point sweeps and their resolved ends,
+// then each toy filed in the hit-by lists of the toys it hit. The first three
+// change only their own toy and read of other toys only their current
+// outlines, so they run side by side; the filing follows in list order.
+void CollideToys(Toy** items, int32_t n) {
+    if (!UseParallelLoop(n)) {
+        for (int32_t i = 0; i < n; ++i) items[i]->PredictWorldPoints();
+        for (int32_t i = 0; i < n; ++i) {
+            items[i]->CollideTerrainPoints();
+            items[i]->RespondTerrainContacts();
+        }
+        return;
+    }
+    ParallelFor(n, [items](int32_t i) {
+        items[i]->PredictWorldPoints();
+        items[i]->SweepPoints();
+        items[i]->RespondTerrainContacts();
+    });
+    for (int32_t i = 0; i < n; ++i) items[i]->FileHitBy();
+}
+
 }  // namespace
 
 void UpdateJointAnchors(PtrArray<Joint>& joints) {
@@ -150,9 +204,7 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
     const int32_t n = toys.GetCount();
     CollisionGrid* gridPointer = &grid;
 
-    RunStage(1, [&] {
-        for (int32_t i = 0; i < n; ++i) items[i]->PrePlay(gravity);
-    });
+    RunStage(1, [&] { PrePlayToys(gravity, items, n); });
     RunStage(2, [&] { ParallelFor(n, [items, gridPointer](int32_t i) { SweepOutlineCoverage(*gridPointer, *items[i]); }, kParallelMinimumLight); });
     RunStage(3, [&] { ParallelFor(n, [items](int32_t i) { items[i]->BuildPiles(); }, kParallelMinimumLight); });
     RunStage(4, [&] { ParallelFor(n, [items](int32_t i) { items[i]->SharePiles(); }, kParallelMinimumLight); });
@@ -161,13 +213,7 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
     });
 
     gProfiler->BeginTime(kProfilerToysStage1 + 5);
-    if (StageOn(6)) {
-        for (int32_t i = 0; i < n; ++i) items[i]->PredictWorldPoints();
-        for (int32_t i = 0; i < n; ++i) {
-            items[i]->CollideTerrainPoints();
-            items[i]->RespondTerrainContacts();
-        }
-    }
+    if (StageOn(6)) CollideToys(items, n);
     // Built even with the stage off, from the contact lists left by the last tick.
     BuildIslands(toys);
     gProfiler->EndTime(kProfilerToysStage1 + 5);
