@@ -99,8 +99,8 @@ public:
     bool AddEntry(int32_t link, int32_t cell);
 
 private:
-    // A worker's stamps, one per link.
-    struct WorkerStamps {
+    // A worker's stamps, one per link, on cache lines of its own.
+    struct alignas(64) WorkerStamps {
         int32_t mStamp = 0;
         Array<int32_t> mLinks;
     };

@@ -22,6 +22,8 @@ public:
     Array<Toy*> mIslandQueue;    // breadth-first queue of the island builder
     Array<int32_t> mIslandOrder; // the islands, largest first, as the team takes them
     int32_t mIslandCount = 0;
+    int32_t mIslandBucketsUsed = 0;  // buckets and nodes the last build wrote, so that the
+    int32_t mIslandNodesUsed = 0;    // next one rewrites only those
     DrawBatch mIslandOverlay;    // lines between the toys of each island
 
     ToyList();

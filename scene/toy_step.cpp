@@ -53,17 +53,21 @@ void PrePlayToys(VectorF gravity, Toy** items, int32_t n) {
         for (int32_t i = 0; i < n; ++i) items[i]->PrePlay(gravity);
         return;
     }
-    ProfilerTimeRecord deformTimes[kMaxToys];
+    // Each toy's dent time on a cache line of its own.
+    struct alignas(64) DeformTime {
+        ProfilerTimeRecord mRecord;
+    };
+    DeformTime deformTimes[kMaxToys];
     ParallelFor(n, [&](int32_t i) {
-        deformTimes[i].mSamples = 0;
+        deformTimes[i].mRecord.mSamples = 0;
         if (SharesInPrePlay(*items[i])) return;
-        SetDeformTimer(&deformTimes[i]);
+        SetDeformTimer(&deformTimes[i].mRecord);
         items[i]->PrePlay(gravity);
         SetDeformTimer(nullptr);
     });
     for (int32_t i = n - 1; i >= 0; --i) {
-        if (!deformTimes[i].mSamples) continue;
-        gProfiler->mItems[kProfilerDeformationsPlaytime].AsTime() = deformTimes[i];
+        if (!deformTimes[i].mRecord.mSamples) continue;
+        gProfiler->mItems[kProfilerDeformationsPlaytime].AsTime() = deformTimes[i].mRecord;
         break;
     }
     for (int32_t i = 0; i < n; ++i)
@@ -98,8 +102,34 @@ void UpdateJointAnchors(PtrArray<Joint>& joints) {
     ParallelFor(joints.mCount, [items](int32_t i) { items[i]->UpdateWorldAnchors(); }, kParallelMinimumTiny);
 }
 
+namespace {
+
+// Puts the island tables back as IndexListPool::Init(kMaxToys, kMaxToys)
+// leaves them, rewriting only what the last build wrote: the buckets of its
+// islands, the nodes it took (in order from node 0) and the node after them,
+// whose back link the last take cleared.
+void ResetIslandTables(ToyList& list) {
+    IndexListPool& pool = list.mIslands;
+    if (pool.mBucketHeads.mCount != kMaxToys || pool.GetSize() != kMaxToys) {
+        pool.Init(kMaxToys, kMaxToys);
+    } else {
+        const int32_t buckets = list.mIslandBucketsUsed < kMaxToys ? list.mIslandBucketsUsed : kMaxToys;
+        const int32_t nodes = list.mIslandNodesUsed < kMaxToys ? list.mIslandNodesUsed : kMaxToys;
+        for (int32_t b = 0; b < buckets; ++b) pool.mBucketHeads[b] = -1;
+        for (int32_t k = 0; k <= nodes; ++k) {
+            pool.mNodes[k].mNext = k + 1;
+            pool.mNodes[k].mPrev = k - 1;
+        }
+        pool.mFreeHead = 0;
+    }
+    list.mIslandBucketsUsed = 0;
+    list.mIslandNodesUsed = 0;
+}
+
+}  // namespace
+
 void BuildIslands(ToyList& list) {
-    list.mIslands.Init(kMaxToys, kMaxToys);
+    ResetIslandTables(list);
     list.mIslandCount = 0;
     for (Toy* toy : list.mToys) toy->mIslandVisited = 0;
 
@@ -124,6 +154,8 @@ void BuildIslands(ToyList& list) {
         }
         ++list.mIslandCount;
     }
+    list.mIslandBucketsUsed = list.mIslandCount;
+    list.mIslandNodesUsed = list.mIslands.mFreeHead;
 }
 
 void SolveIsland(ToyList& list, int32_t island) {
