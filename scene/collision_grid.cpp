@@ -24,12 +24,18 @@ const float kEdgeTickLength = 3.0f;
 // beyond the int range are held far outside the grid instead of overflowing.
 bool CellCoord(float v, int32_t origin, int32_t shift, int64_t& cell) {
     if (!(v == v)) return false;
-    double t = static_cast<double>(v);
-    if (t > 1e15) t = 1e15;
-    if (t < -1e15) t = -1e15;
+    // The float compares match the double ones (no float lies between 1e15f
+    // and 1e15), and a float converts to int64 as its double would.
+    int64_t whole;
+    if (v > 1e15f)
+        whole = 1000000000000000;
+    else if (v < -1e15f)
+        whole = -1000000000000000;
+    else
+        whole = static_cast<int64_t>(v);
     // The truncating division by 2^shift, as shifts: negative values are
     // biased by 2^shift - 1 first, so that they round toward zero as well.
-    const int64_t offset = static_cast<int64_t>(t) - origin;
+    const int64_t offset = whole - origin;
     const int64_t bias = (offset >> 63) & ((int64_t(1) << shift) - 1);
     cell = (offset + bias) >> shift;
     return true;
@@ -338,6 +344,44 @@ bool CollisionGrid::RefileToy(Toy* toy) {
     if (!mToyLists.IsLiveObject(handle) || mToyLists.mObjects[handle].mData != toy) return false;
     mToyLists.UnlinkObject(handle);
     return FileToyEdges(handle);
+}
+
+bool CollisionGrid::PlanToyCells(const Toy* toy, Array<int32_t>& plan) const {
+    plan.Empty();
+    if (!toy) return false;
+    const int32_t handle = toy->mGridHandle;
+    if (!mToyLists.IsLiveObject(handle) || mToyLists.mObjects[handle].mData != toy) return false;
+    for (int32_t l = mToyLists.mObjects[handle].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext) {
+        const int32_t countAt = plan.mCount;
+        if (!plan.Add(0)) return false;
+        VectorF start, end;
+        CellBlock block;
+        if (!ToyEdgePoints(mToyEdges[l], start, end) || !BlockOf(start, end, block)) continue;
+        for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+            int32_t y0, y1;
+            if (!RowsNearSegment(block, start, end, x, y0, y1)) continue;
+            for (int32_t y = y0; y <= y1; ++y)
+                if (!plan.Add(x + (y << mXBits))) return false;
+        }
+        plan[countAt] = plan.mCount - countAt - 1;
+    }
+    return true;
+}
+
+bool CollisionGrid::RefileToyAsPlanned(Toy* toy, const Array<int32_t>& plan) {
+    if (!toy) return false;
+    const int32_t handle = toy->mGridHandle;
+    if (!mToyLists.IsLiveObject(handle) || mToyLists.mObjects[handle].mData != toy) return false;
+    mToyLists.UnlinkObject(handle);
+    int32_t at = 0;
+    for (int32_t l = mToyLists.mObjects[handle].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext) {
+        // A plan that does not fit the toy's edges is not used.
+        if (at >= plan.mCount || plan[at] < 0 || plan[at] > plan.mCount - at - 1) return FileToyEdges(handle);
+        const int32_t count = plan[at++];
+        for (int32_t k = 0; k < count; ++k)
+            if (!mToyLists.AddEntry(l, plan[at++])) return false;
+    }
+    return true;
 }
 
 void CollisionGrid::RemoveToy(Toy* toy) {

@@ -178,6 +178,7 @@ public:
     uint8_t mIslandVisited = 0;
     int32_t mGridHandle = -1;
     CollisionGrid* mGrid = nullptr;
+    Array<int32_t> mGridPlan;  // the cells of the next filing of the edges (CollisionGrid::PlanToyCells)
     uint8_t mPilesReady = 0;
 
     Toy();
@@ -518,6 +519,13 @@ public:
     // Limits a velocity to length 4000 and an angular velocity to -50..50,
     // counting each limit in the statistics.
     static void ClampVelocity(VectorF& velocity, float& angularVelocity);
+    // True when ClampVelocity would change something.
+    static bool NeedsClamp(const VectorF& velocity, float angularVelocity) {
+        return velocity.GetLengthSquared() > kMaxSpeed * kMaxSpeed || angularVelocity < -kMaxAngularSpeed ||
+               angularVelocity > kMaxAngularSpeed;
+    }
+    static constexpr float kMaxSpeed = 4000.0f;
+    static constexpr float kMaxAngularSpeed = 50.0f;
 
 private:
     // The work velocity of the contact's point (its scratch value, the negated

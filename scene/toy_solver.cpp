@@ -48,7 +48,7 @@ void Toy::ApplyImpulses() {
         mWorkAngularVelocity = angular;
     }
     acc = ImpulseAccumulator{0, 0, 0, 0, 0, 0};
-    ClampVelocity(mWorkVelocity, mWorkAngularVelocity);
+    if (NeedsClamp(mWorkVelocity, mWorkAngularVelocity)) ClampVelocity(mWorkVelocity, mWorkAngularVelocity);
 }
 
 // ---------------------------------------------------------------------------

@@ -95,6 +95,26 @@ void CollideToys(Toy** items, int32_t n) {
     for (int32_t i = 0; i < n; ++i) items[i]->FileHitBy();
 }
 
+// Stage 11: the impulses left, the sleep test and the new pose, then every
+// awake toy's edges filed again at its new place. Working out the cells of a
+// toy's edges reads only the toy, so that part runs side by side with the
+// rest of the toy's work; the cell lists themselves are changed in list
+// order, which keeps every cell's list in the order of a serial run.
+void EndPlayToys(CollisionGrid& grid, Toy** items, int32_t n) {
+    if (!UseParallelLoop(n)) {
+        for (int32_t i = 0; i < n; ++i) items[i]->EndPlay();
+        for (int32_t i = 0; i < n; ++i)
+            if (!items[i]->mSleeping) RefileToyEdges(grid, *items[i]);
+        return;
+    }
+    ParallelFor(n, [items](int32_t i) {
+        items[i]->EndPlay();
+        if (!items[i]->mSleeping) PlanToyRefile(*items[i]);
+    });
+    for (int32_t i = 0; i < n; ++i)
+        if (!items[i]->mSleeping) RefilePlannedToy(grid, *items[i]);
+}
+
 }  // namespace
 
 void UpdateJointAnchors(PtrArray<Joint>& joints) {
@@ -268,11 +288,7 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
     // Stage 10 has no work; only its timer runs.
     gProfiler->BeginTime(kProfilerToysStage1 + 9);
     gProfiler->EndTime(kProfilerToysStage1 + 9);
-    RunStage(11, [&] {
-        ParallelFor(n, [items](int32_t i) { items[i]->EndPlay(); }, kParallelMinimumLight);
-        for (int32_t i = 0; i < n; ++i)
-            if (!items[i]->mSleeping) RefileToyEdges(grid, *items[i]);
-    });
+    RunStage(11, [&] { EndPlayToys(grid, items, n); });
     RunStage(12, [&] { ParallelFor(n, [items](int32_t i) { items[i]->StepVelocityRing(); }, kParallelMinimumTiny); });
     gProfiler->EndTime(kProfilerToysPlaytime);
 }
