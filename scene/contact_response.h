@@ -108,6 +108,32 @@ inline bool RespondAgainstTerrain(Toy& a, const VectorF& pointVelocity, const Ve
     return true;
 }
 
+// Toy::ApplyImpulses: the accumulator's net impulse (the sum of the extremes
+// per axis) on the work velocities, unless that would leave them not finite;
+// the accumulator cleared and the velocities limited.
+inline void ApplyAccumulatedImpulses(Toy& toy) {
+    ImpulseAccumulator& acc = toy.mImpulseAccumulator;
+    const VectorF net(acc.mMostNegativeX + acc.mMostPositiveX, acc.mMostNegativeY + acc.mMostPositiveY);
+    const VectorF velocity = toy.mWorkVelocity + net * toy.mInverseMass;
+    const float angular =
+        toy.mWorkAngularVelocity - toy.mInverseInertia * (acc.mMostNegativeAngular + acc.mMostPositiveAngular);
+    // Impulses that overflowed are dropped rather than written.
+    if (AllFinite({velocity.mX, velocity.mY, angular})) {
+        toy.mWorkVelocity = velocity;
+        toy.mWorkAngularVelocity = angular;
+    }
+    acc = ImpulseAccumulator{0, 0, 0, 0, 0, 0};
+    if (Toy::NeedsClamp(toy.mWorkVelocity, toy.mWorkAngularVelocity))
+        Toy::ClampVelocity(toy.mWorkVelocity, toy.mWorkAngularVelocity);
+}
+
+// Toy::AddImpulse: into the accumulator, applied at once while immediate
+// impulses are on.
+inline void AddToyImpulse(Toy& toy, float angular, const VectorF& impulse, const PhysicsSettings& settings) {
+    toy.mImpulseAccumulator.Add(impulse, angular);
+    if (settings.mImmediateImpulses) ApplyAccumulatedImpulses(toy);
+}
+
 // The older two-body response at a world point whose lever arms from a's and
 // b's positions are rA and rB, a's point moving at `velocity`: false when the
 // point does not approach along the normal; otherwise the impulse for a (b

@@ -11,6 +11,7 @@ namespace ZRK {
 
 namespace {
 
+// The contact kinds come first (IsContactRow).
 enum SolverRowKind : uint8_t {
     kRowLineToy,
     kRowLineTerrain,
@@ -20,20 +21,19 @@ enum SolverRowKind : uint8_t {
     kRowPile,
 };
 
-// One response of a pass, with its terms for the tick.
+// One response of a pass, with its terms for the tick (88 bytes, so that the
+// rows of a large island stay in the core's cache from pass to pass).
 struct SolverRow {
     uint8_t mKind;
     uint8_t mDeformTerm;   // point rows: the deformation velocity counts on the first pass
     uint8_t mElasticTerm;  // terrain point rows: and then also the mesh's vertex velocity
+    float mBounce;         // piles: -(1 + the smaller restitution)
     Toy* mA;               // the toy that owns the contact or pile
     Toy* mB;               // the other toy; null against terrain and for joints
-    ContactRecord* mContact;
-    Joint* mJoint;
-    PenetrationPile* mPile;
+    void* mItem;           // the ContactRecord, Joint or PenetrationPile
     VectorF mArmA;  // contacts: the perpendicular arms; piles: the lever arms of the chord's middle
     VectorF mArmB;
     VectorF mNormal;
-    float mBounce;  // piles: -(1 + the smaller restitution)
     float mSlip;
     float mInverseMassSum;
     VectorF mImpulse;  // the contact's or pile's accumulated impulse, written back after the passes
@@ -41,11 +41,15 @@ struct SolverRow {
     VectorF mTermB;    // line rows: A's own crossing edge; terrain point rows: the elastic vertex velocity
 };
 
+bool IsContactRow(const SolverRow& row) { return row.mKind <= kRowPointTerrain; }
+
 float MinF(float a, float b) { return a < b ? a : b; }
 float MaxF(float a, float b) { return a > b ? a : b; }
 
 // The rows of the island being solved on this thread; their room stays.
 thread_local Array<SolverRow> tRows(256);
+
+static_assert(sizeof(SolverRow) == 88, "a row's size");
 
 void ContactRow(SolverRow& row, uint8_t kind, Toy& a, Toy* b, ContactRecord& contact) {
     row.mKind = kind;
@@ -53,9 +57,7 @@ void ContactRow(SolverRow& row, uint8_t kind, Toy& a, Toy* b, ContactRecord& con
     row.mElasticTerm = 0;
     row.mA = &a;
     row.mB = b;
-    row.mContact = &contact;
-    row.mJoint = nullptr;
-    row.mPile = nullptr;
+    row.mItem = &contact;
     row.mArmA = contact.mArmA;
     row.mArmB = contact.mArmB;
     row.mNormal = contact.mNormal;
@@ -119,7 +121,7 @@ bool AddToyRows(Array<SolverRow>& rows, Toy& toy, const PhysicsSettings& setting
             row = SolverRow{};
             row.mKind = kRowJoint;
             row.mA = &toy;
-            row.mJoint = joint;
+            row.mItem = joint;
             if (!rows.Add(row)) return false;
         }
     }
@@ -135,7 +137,7 @@ bool AddToyRows(Array<SolverRow>& rows, Toy& toy, const PhysicsSettings& setting
             row.mKind = kRowPile;
             row.mA = &toy;
             row.mB = &other;
-            row.mPile = &pile;
+            row.mItem = &pile;
             VectorF normal(-chord.mY, chord.mX);
             normal.MakeUnit();
             const VectorF middle = (pile.mEntryPoint + pile.mExitPoint) * 0.5f;
@@ -197,7 +199,7 @@ bool RunPass(SolverRow* rows, int32_t count, bool firstPass, const PhysicsSettin
                 break;
             }
             case kRowJoint:
-                if (row.mJoint->SolveVelocity()) work = true;
+                if (static_cast<Joint*>(row.mItem)->SolveVelocity()) work = true;
                 break;
             case kRowPile: {
                 Toy& b = *row.mB;
@@ -208,8 +210,8 @@ bool RunPass(SolverRow* rows, int32_t count, bool firstPass, const PhysicsSettin
                                            row.mSlip, row.mBounce, row.mInverseMassSum, settings, &row.mImpulse,
                                            ownMaxApproach, response))
                     break;
-                a.AddImpulse(response.mAngularA, response.mImpulse);
-                b.AddImpulse(response.mAngularB, -response.mImpulse);
+                AddToyImpulse(a, response.mAngularA, response.mImpulse, settings);
+                AddToyImpulse(b, response.mAngularB, -response.mImpulse, settings);
                 work = true;
                 break;
             }
@@ -259,8 +261,10 @@ int32_t RunVelocityPasses(Toy* const* toys, int32_t count) {
     RaiseCounterBy(kProfilerSolverStepsCount, count * pass);
 
     for (const SolverRow& row : rows) {
-        if (row.mContact) row.mContact->mImpulse = row.mImpulse;
-        if (row.mPile) row.mPile->mImpulse = row.mImpulse;
+        if (IsContactRow(row))
+            static_cast<ContactRecord*>(row.mItem)->mImpulse = row.mImpulse;
+        else if (row.mKind == kRowPile)
+            static_cast<PenetrationPile*>(row.mItem)->mImpulse = row.mImpulse;
     }
     return pass;
 }

@@ -33,23 +33,13 @@ bool IsFinite(const VectorF& v) { return std::isfinite(v.mX) && std::isfinite(v.
 // Accumulator
 
 void Toy::AddImpulse(float angular, VectorF impulse) {
-    mImpulseAccumulator.Add(impulse, angular);
-    if (gPhysicsSettings && gPhysicsSettings->mImmediateImpulses) ApplyImpulses();
+    if (gPhysicsSettings)
+        AddToyImpulse(*this, angular, impulse, *gPhysicsSettings);
+    else
+        mImpulseAccumulator.Add(impulse, angular);
 }
 
-void Toy::ApplyImpulses() {
-    ImpulseAccumulator& acc = mImpulseAccumulator;
-    const VectorF net(acc.mMostNegativeX + acc.mMostPositiveX, acc.mMostNegativeY + acc.mMostPositiveY);
-    const VectorF velocity = mWorkVelocity + net * mInverseMass;
-    const float angular = mWorkAngularVelocity - mInverseInertia * (acc.mMostNegativeAngular + acc.mMostPositiveAngular);
-    // Impulses that overflowed are dropped rather than written.
-    if (AllFinite({velocity.mX, velocity.mY, angular})) {
-        mWorkVelocity = velocity;
-        mWorkAngularVelocity = angular;
-    }
-    acc = ImpulseAccumulator{0, 0, 0, 0, 0, 0};
-    if (NeedsClamp(mWorkVelocity, mWorkAngularVelocity)) ClampVelocity(mWorkVelocity, mWorkAngularVelocity);
-}
+void Toy::ApplyImpulses() { ApplyAccumulatedImpulses(*this); }
 
 // ---------------------------------------------------------------------------
 // One velocity pass
