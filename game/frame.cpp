@@ -1,8 +1,10 @@
 // The game work of one pass of the main loop: first-frame start-up, the fixed
 // time step, and the work of a pass with due ticks.
+#include "foundation/files.h"
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
 #include "scene/physics_settings.h"
+#include "scene/scene_file.h"
 
 namespace ZRK {
 
@@ -16,6 +18,7 @@ void ZRKGame::Frame(unsigned int ticks) {
 
 void ZRKGame::InitLua() {
     mCurrentScenario = &mScenario;
+    CreateDefaultScene();
     mInitialised = true;
 }
 
@@ -97,6 +100,11 @@ void ZRKGame::Update() {
 
     const bool noFocus = !IsAnyWindowFocused();
     const bool editMode = mCamera.mGameMode == 0;
+
+    // Ctrl+S saves the scene and loads it back; a failed save is shown and nothing is loaded.
+    if ((in.IsChordReleased(0, SDLK_LCTRL, SDLK_s) || in.IsChordReleased(0, SDLK_RCTRL, SDLK_s)) &&
+        !SaveAndReloadScene())
+        ShowRecordingMessage("SCENE NOT SAVED: " + GetDataDirectory() + kSceneFileName);
 
     // Pause and single step.
     bool singleStep = false;

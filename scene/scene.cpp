@@ -86,6 +86,11 @@ void Scene::Clear(bool replay) {
         mRecording = 1;
         mReplaying = 0;
     }
+    // The world is populated again.
+    SpawnScenarioRobots();
+    CreateTestToys();
+    AddRockEmitter();
+    AddTerrainParticles();
     AssignObjectsToLayers();
 }
 

@@ -66,12 +66,15 @@ void Scene::AssignLightsToToyCells() {
     }
 }
 
+void Scene::AddTerrainParticles() {}
+
 void Scene::RefreshTerrainObjects() {
     for (BendObject* object : mBendObjects) object->ReloadPicture();
     RebuildTerrainCollision();
     AssignObjectsToLayers();
     RebuildLightGrid();
     AssignLightsToTerrainCells();
+    AddTerrainParticles();
     mCollisionGrid.BuildEdgeMesh();
     mCollisionGrid.BuildCellMesh();
 }
