@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "foundation/fast_name.h"
+#include "foundation/vector.h"
+
 namespace ZRK {
 
 class Robot;
@@ -11,14 +14,22 @@ class Toy;
 
 class ParticleSystem {
 public:
+    FastName mName;                       // looked up by robots
     Robot* mRobot = nullptr;
     Toy* mLinkedToy = nullptr;
+    VectorF mLinkPoint = VectorF(0, 0);   // emitter point in the linked toy's frame
+    float mLinkAngle = 0;                 // added to the toy's angle for the start direction
+    float mMoveWithToy = 1.0f;            // non-zero: the emitter follows the toy
+    float mRotateWithToy = 1.0f;          // non-zero: the start direction turns with the toy
+    uint8_t mEmitting = 1;
     int32_t mLayer = 0;
     uint8_t mFinished = 0;
     float mDt = 0;
     float mInvDt = 0;
     float mHalfDtSquared = 0;
 
+    void SwitchONParticleEmitting() { mEmitting = 1; }
+    void SwitchOFFParticleEmitting() { mEmitting = 0; }
     void SetDt(float dt, float invDt, float halfDtSquared) {
         mDt = dt;
         mInvDt = invDt;
