@@ -221,6 +221,16 @@ TEST_F(RobotTest, SelectingRobotsSkipsTheDead) {
         EXPECT_EQ(scene.mRobots.mCurrent, c.expected) << "from " << c.start << (c.next ? " next" : " prev");
     }
 
+    // The tick's key block moves the selection: forward, then back.
+    for (int i = 0; i < 3; ++i) mScene.mRobots.AddNew();
+    mScene.mRobots.mCurrent = 0;
+    mScene.mKeyBlock.mBytes[kKeyBlockNextRobot] = 1;
+    mScene.Step();
+    EXPECT_EQ(mScene.mRobots.mCurrent, 1);
+    mScene.mKeyBlock.mBytes[kKeyBlockPrevRobot] = 1;
+    mScene.Step();
+    EXPECT_EQ(mScene.mRobots.mCurrent, 1);
+
     Scene scene;
     Robot* first = scene.mRobots.AddNew();
     Robot* second = scene.mRobots.AddNew();
