@@ -4,6 +4,7 @@
 
 #include "render/texture_library.h"
 #include "robots/robot_def.h"
+#include "scene/physics_settings.h"
 #include "scene/scene.h"
 #include "tests/support/toy_world.h"
 
@@ -17,6 +18,13 @@ namespace {
 float AnchorGapOf(const Joint* joint) {
     return (joint->mToyA->LocalToWorld(joint->mAnchorA) - joint->mToyB->LocalToWorld(joint->mAnchorB)).GetLength();
 }
+
+// The tick's loops on the calling thread while it lives.
+struct SerialTicks {
+    uint8_t mSaved = gPhysicsSettings->mParallelism;
+    SerialTicks() { gPhysicsSettings->mParallelism = 0; }
+    ~SerialTicks() { gPhysicsSettings->mParallelism = mSaved; }
+};
 
 // Definitions of crates made in the test, built into a world of crate pictures.
 class RobotBuilderTest : public ::testing::Test {
@@ -284,8 +292,11 @@ TEST_F(RobotBuilderTest, DeleteJointLeavesAJointOfTheOtherList) {
 }
 
 // A cart of a plank on two balls, built on level ground, drives nowhere on
-// its own: after 1000 ticks its axles hold and the plank is still level.
+// its own: after 1000 ticks its axles hold and the plank is still level. It
+// runs on one thread: the determinism tests compare the threaded runs, and a
+// busy machine makes a team of threads slow for a three-toy robot.
 TEST(RobotEndToEndTest, CartStandsOnTheGround) {
+    SerialTicks serial;
     const char* plank = "Toys\\new\\NewToys_09.png";  // 126 x 30
     const char* ball = "Toys\\toy16.png";              // 34 x 34
     ToyWorld world;
