@@ -17,7 +17,7 @@ public:
     FastName mName;                       // looked up by robots
     Robot* mRobot = nullptr;
     Toy* mLinkedToy = nullptr;
-    VectorF mLinkPoint = VectorF(0, 0);   // emitter point in the linked toy's frame
+    VectorF mLinkPoint = VectorF(0, 0);   // emitter point in the linked toy's local frame
     float mLinkAngle = 0;                 // added to the toy's angle for the start direction
     float mMoveWithToy = 1.0f;            // non-zero: the emitter follows the toy
     float mRotateWithToy = 1.0f;          // non-zero: the start direction turns with the toy
