@@ -62,7 +62,8 @@ bool ZRKGame::RunPass(int* exitCode) {
     }
 
     if (mCaptureFrames) {
-        gRenderer->RenderFrame(this, false, false, GetRecordFrameFileName(), false);
+        const std::string frameFile = GetRecordFrameFileName();
+        if (!gRenderer->RenderFrame(this, false, false, frameFile, false)) StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
     } else {
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
