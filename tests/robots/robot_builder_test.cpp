@@ -291,7 +291,7 @@ TEST_F(RobotBuilderTest, DeleteJointLeavesAJointOfTheOtherList) {
     EXPECT_EQ(robot->mToys[0]->mJoints.mCount, 0);
 }
 
-// A cart of a plank on two balls, built on level ground, drives nowhere on
+// A cart of a plank on two balls, built on level terrain, drives nowhere on
 // its own: after 1000 ticks its axles hold and the plank is still level. It
 // runs on one thread: the determinism tests compare the threaded runs, and a
 // busy machine makes a team of threads slow for a three-toy robot.
@@ -300,8 +300,17 @@ TEST(RobotEndToEndTest, CartStandsOnTheGround) {
     const char* plank = "Toys\\new\\NewToys_09.png";  // 126 x 30
     const char* ball = "Toys\\toy16.png";              // 34 x 34
     ToyWorld world;
+    // The ground: a bend object of an opaque picture, its top edge at y = 0.
+    ZRK::test::PicturePixels ground(1024, 64);
+    ground.Fill(0, 0, 1024, 64, 90, 70, 50, 255);
+    ASSERT_TRUE(world.mPictures.Tree().WritePicture("Terrain\\ground.png", ground));
     ASSERT_TRUE(world.UsePictures({plank, ball}));
-    ASSERT_TRUE(world.AddTerrainBox(-2000, 0, 2000, 200));
+    world.mScene.mLayers.ResetDefaults();
+    BendObject* floor = world.mScene.mBendObjects.AddNew();
+    ASSERT_TRUE(floor->LoadPicture("Terrain\\ground.png"));
+    floor->TranslateGrid(VectorF(-512, 0));
+    world.mScene.RefreshTerrainObjects();
+    ASSERT_GE(floor->mCollisionSlot, 0);
 
     RobotDef def;
     def.mName.SetByString("cart");
