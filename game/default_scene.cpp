@@ -64,7 +64,7 @@ void Scene::CreateDefaultSceneFrom(const std::string& sceneFile) {
     LoadSceneFrom(sceneFile);
     SpawnScenarioRobots();
     CreateTestToys();
-    AddRockEmitter();
+    AddRockParticles();
     RefreshTerrainObjects();
     LoadEditedRobotDef();
 }
@@ -106,10 +106,23 @@ void Scene::CreateTestToys() {
 
 void Scene::SpawnScenarioRobots() {
     if (!mCurrentScenario) return;
+    for (const ScenarioRobot* entry : mCurrentScenario->mRobots) {
+        RobotDef definition;
+        // An entry without a definition builds nothing, rather than an empty robot.
+        if (!LoadScenarioRobotDef(entry->mName, definition)) continue;
+        BuildRobotFromDef(false, &definition, nullptr, VectorF(entry->mX, entry->mY));
+    }
 }
 
-void Scene::AddRockEmitter() {}
+bool Scene::LoadScenarioRobotDef(const std::string& fileName, RobotDef& definition) {
+    // The name is a file of the robots folder, never a path out of it.
+    if (!IsPathInsideFolder(fileName)) return false;
+    // Robot definition files are not read yet.
+    return false;
+}
 
-void Scene::LoadEditedRobotDef() {}
+void Scene::LoadEditedRobotDef() {
+    // Robot definition files are not read yet: the edited definition stays empty.
+}
 
 }  // namespace ZRK

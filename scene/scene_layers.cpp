@@ -66,7 +66,9 @@ void Scene::AssignLightsToToyCells() {
     }
 }
 
-void Scene::AddTerrainParticles() {}
+void Scene::AddTerrainParticles() {
+    for (BendObject* object : mBendObjects) AddTextureParticles(object->mCurrentTexture);
+}
 
 void Scene::RefreshTerrainObjects() {
     for (BendObject* object : mBendObjects) object->ReloadPicture();
