@@ -185,6 +185,7 @@ public:
     // Saves, then loads the file back and refreshes the terrain; a failed
     // save loads nothing, so the terrain in memory stays. False when the save failed.
     bool SaveAndReloadScene();
+    bool SaveAndReloadSceneAt(const std::string& path);
 
     // --- Default scene (game/default_scene.cpp) ----------------------------
 

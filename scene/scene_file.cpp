@@ -91,9 +91,13 @@ bool Scene::LoadSceneFrom(const std::string& path) {
     return ReadSceneFile(*this, stream);
 }
 
-bool Scene::SaveAndReloadScene() {
-    if (!SaveScene()) return false;
-    LoadScene();
+bool Scene::SaveAndReloadScene() { return SaveAndReloadSceneAt(GetDataDirectory() + kSceneFileName); }
+
+bool Scene::SaveAndReloadSceneAt(const std::string& path) {
+    // After a failed save the file may not hold this scene: reading it would
+    // lose the terrain in memory.
+    if (!SaveSceneTo(path)) return false;
+    LoadSceneFrom(path);
     RefreshTerrainObjects();
     return true;
 }

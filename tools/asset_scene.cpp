@@ -1,9 +1,11 @@
 #include "tools/asset_scene.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "foundation/byte_stream.h"
+#include "render/image.h"
 #include "scene/bend_object.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
@@ -144,13 +146,33 @@ struct Placement {
 };
 const Placement kRobots[] = {{"buggy1.robot", 1300, -60}, {"tank1.robot", 1950, -60}, {"spider1.robot", 1620, -80}};
 
+// The size the engine gives the picture once it is loaded: the engine's own trimming of the
+// pixels the PNG file holds (alpha below the cutoff written as 0).
+VectorI LoadedSize(const TerrainPicture& picture) {
+    const Canvas& canvas = picture.mCanvas;
+    Image image;
+    const int32_t bytes = canvas.mWidth * canvas.mHeight * 4;
+    image.mPixels.Resize(bytes, bytes);
+    image.mPixels.Fill(0);
+    for (int32_t i = 0; i < canvas.mWidth * canvas.mHeight; ++i) {
+        const long alpha = std::lround(Clamp01(canvas.mPixels[i].mA) * 255.0f);
+        if (alpha >= picture.mAlphaCutoff && alpha > 0) image.mPixels[i * 4 + 3] = static_cast<uint8_t>(alpha);
+    }
+    image.mFullWidth = image.mKeptWidth = canvas.mWidth;
+    image.mFullHeight = image.mKeptHeight = canvas.mHeight;
+    image.mOpaqueRect = RectI(0, 0, canvas.mWidth, canvas.mHeight);
+    image.mChannels = 4;
+    image.TrimToAlpha();
+    return VectorI(image.mKeptWidth, image.mKeptHeight);
+}
+
 bool FindSize(const std::vector<TerrainPicture>& pictures, const std::string& name, VectorI& size) {
     std::string slashed = name;
     for (char& c : slashed)
         if (c == '\\') c = '/';
     for (const TerrainPicture& picture : pictures) {
         if (picture.mName != slashed) continue;
-        size = VectorI(picture.mCanvas.mWidth, picture.mCanvas.mHeight);
+        size = LoadedSize(picture);
         return true;
     }
     return false;
