@@ -44,6 +44,7 @@ bool ZRKGame::RunPass(int* exitCode) {
             // uploaded again on its next use.
             if (gTextureLibrary) gTextureLibrary->ReleaseBindings();
             gRenderer->Init(mWindowWidth, mWindowHeight);
+            mWindowManager.ForceRepaintAll();
             CreateCursors();
         }
     }
@@ -62,10 +63,10 @@ bool ZRKGame::RunPass(int* exitCode) {
     }
 
     if (mCaptureFrames) {
-        gRenderer->RenderFrame(this, false, false, GetRecordFrameFileName(), false);
+        gRenderer->RenderFrame(this, false, false, GetRecordFrameFileName(), false, &mWindowManager);
         ++mCaptureCounter;
     } else {
-        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
+        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
     return true;
 }

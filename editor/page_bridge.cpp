@@ -1,0 +1,92 @@
+#include "editor/page_bridge.h"
+
+#include "editor/edit_window_manager.h"
+#include "foundation/text.h"
+
+namespace ZRK {
+
+namespace {
+
+const char16_t* const kPollCall = u"get_lua_script()";
+
+}  // namespace
+
+std::string EscapeNewlinesForJs(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string NarrowFromPage(const HtmlText& text) {
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (char16_t unit : text) narrow += static_cast<char>(static_cast<uint8_t>(unit & 0xFF));
+    return narrow;
+}
+
+HtmlText WidenForPage(const std::string& text) {
+    HtmlText wide;
+    wide.reserve(text.size());
+    for (char c : text) wide += static_cast<char16_t>(static_cast<uint8_t>(c));
+    return wide;
+}
+
+std::string WrapPageCall(const std::string& call) { return "try{" + call + "}catch(e){}"; }
+
+void RunPageScripts(EditWindowManager& manager, PageLuaHost& lua) {
+    PtrArray<EditWindow>& windows = manager.mWindows;
+
+    // Poll: every question is asked before the first answer is awaited, so
+    // that the pages answer side by side.
+    Array<HtmlFuture> futures;
+    futures.Resize(windows.mCount, windows.mCount);
+    for (int32_t i = 0; i < windows.mCount; ++i) {
+        EditWindow* window = windows[i];
+        futures[i] = HtmlFuture();
+        manager.mCurrentScriptWindow = window;
+        // A page that is still loading cannot answer yet; it is asked next time.
+        if (!window->mVisible || window->mNative || !window->mPageLoaded) continue;
+        window->ExecuteJavascriptWithResult(HtmlText(kPollCall), futures[i]);
+    }
+    for (int32_t i = 0; i < windows.mCount; ++i) {
+        if (!futures[i].mView) continue;
+        EditWindow* window = windows[i];
+        manager.mCurrentScriptWindow = window;
+        std::string text = NarrowFromPage(futures[i].GetWithTimeout(kPageAnswerTimeoutMs));
+        if (!text.empty()) window->mPendingLua += EscapeNewlinesForJs(text);
+    }
+    manager.mCurrentScriptWindow = nullptr;
+
+    // Run.
+    for (int32_t i = 0; i < windows.mCount; ++i) {
+        EditWindow* window = windows[i];
+        manager.mCurrentScriptWindow = window;
+        if (window->mNative) continue;
+        std::string text = window->TakePendingLua();
+        if (text.empty()) continue;
+        lua.RunString(text, true);
+        if (window->mKind == kEditWindowLuaConsole) {
+            std::string value;
+            while (lua.PopString(value)) window->QueueJavascript("write_lua_result('" + EscapeJsString(value) + "');");
+        } else {
+            lua.CollectOutput();
+        }
+    }
+    manager.mCurrentScriptWindow = nullptr;
+
+    // Flush: a page that is loading keeps its calls until it has loaded.
+    for (int32_t i = 0; i < windows.mCount; ++i) {
+        EditWindow* window = windows[i];
+        manager.mCurrentScriptWindow = window;
+        if (window->mNative || (window->mView && !window->mPageLoaded)) continue;
+        std::string text = window->TakeQueuedJavascript();
+        if (!text.empty()) window->ExecuteJavascript(WidenForPage(text));
+    }
+    manager.mCurrentScriptWindow = nullptr;
+}
+
+}  // namespace ZRK
