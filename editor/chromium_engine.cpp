@@ -44,11 +44,13 @@ constexpr int32_t kCallTimeoutMs = 10000;    // set-up calls (targets, sessions)
 constexpr int32_t kWriteTimeoutMs = 2000;    // a browser that takes no command for this long is given up
 constexpr int32_t kEvaluateLimitMs = 1000;   // a page script running longer is stopped
 constexpr int32_t kMaxFrameSide = 4096;
+constexpr int64_t kRecoverDelayMs = 100;     // a crashed page is loaded again this long after the crash
+constexpr int64_t kRecoverRetryMs = 5000;    // ... and again while it has not loaded
 
 // Reports the CSS cursor of what the mouse is over; "auto" over editable text
 // is told apart, since the browser would show a text beam there.
 const char* const kCursorScript =
-    "(function(){var last='';"
+    "(function(){if(window.zrkCursorHooked)return;window.zrkCursorHooked=true;var last='';"
     "function name(t){var c='auto';try{c=getComputedStyle(t).cursor;}catch(e){}"
     "if(c==='auto'&&t){var n=t.nodeName;"
     "if(t.isContentEditable||n==='TEXTAREA'||(n==='INPUT'&&/^(text|search|url|email|password|number|tel)?$/i"
@@ -190,7 +192,7 @@ public:
     HtmlViewListener* mListener = nullptr;
     std::string mUrl;            // the page last asked for
     bool mNavigating = false;    // a navigation is under way
-    bool mCommitted = false;     // ... and has reached its document
+    std::string mLoader;         // the loader of the navigation under way, once it has started
     bool mDead = false;          // the page's process crashed; it is being reloaded
     bool mGone = false;          // the target is no longer attached
     bool mDirty = false;         // a frame came since the last Render
@@ -200,9 +202,19 @@ public:
     int32_t mMouseX = 0;
     int32_t mMouseY = 0;
     int32_t mButtons = 0;        // DOM button bits held: 1 left, 2 right, 4 middle
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int64_t mRecoverAtMs = 0;    // when a crashed page is next loaded again; 0 when none is due
 
     ChromiumView(ChromiumCore* core, const std::string& target, const std::string& session)
         : mCore(core), mTargetId(target), mSession(session) {}
+
+    // The session's set-up: events, the cursor report, a transparent
+    // background, the size and the screencast. The protocol handles a
+    // session's commands in order: all are in place before a page loads.
+    void SendSetup();
+    // Brings back a page whose process crashed: set-up again, then its page.
+    void Recover(int64_t now);
 
     void LoadFile(const std::string& path) override;
     HtmlViewListener* GetListener() const override { return mListener; }
@@ -273,6 +285,8 @@ private:
     bool ReadAvailable();
     void HandleBuffered();
     void HandleMessage(const char* text, size_t length);
+    // Loads again the crashed pages whose time has come.
+    void RecoverCrashed();
     void Lost();
 };
 
@@ -451,20 +465,9 @@ HtmlView* ChromiumCore::CreateWebView(int32_t width, int32_t height) {
     mViews.push_back(view);
     mSessions[session] = view;
 
-    // The protocol handles a session's commands in order: these are all in
-    // place before the first page is loaded.
-    Send("Page.enable", Json::object(), session, false);
-    Send("Runtime.enable", Json::object(), session, false);
-    Send("Inspector.enable", Json::object(), session, false);
-    Send("Runtime.addBinding", {{"name", "zrkCursor"}}, session, false);
-    Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kCursorScript}}, session, false);
-    Send("Emulation.setDefaultBackgroundColorOverride", {{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}},
-         session, false);
-    Send("Emulation.setDeviceMetricsOverride",
-         {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}}, session, false);
-    Send("Emulation.setFocusEmulationEnabled", {{"enabled", true}}, session, false);
-    Send("Network.setCacheDisabled", {{"cacheDisabled", true}}, session, false);
-    Send("Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}}, session, false);
+    view->mWidth = width;
+    view->mHeight = height;
+    view->SendSetup();
     return view;
 }
 
@@ -539,6 +542,13 @@ void ChromiumCore::Pump(int32_t timeoutMs) {
         }
     }
     HandleBuffered();
+    RecoverCrashed();
+}
+
+void ChromiumCore::RecoverCrashed() {
+    const int64_t now = NowMs();
+    for (ChromiumView* view : mViews)
+        if (view->mRecoverAtMs != 0 && now >= view->mRecoverAtMs && !view->mGone && mAlive) view->Recover(now);
 }
 
 void ChromiumCore::HandleBuffered() {
@@ -612,9 +622,38 @@ bool ChromiumCore::Call(const char* method, const Json& params, const std::strin
 // ----------------------------------------------------------------------------
 // The views
 
+void ChromiumView::SendSetup() {
+    mCore->Send("Page.enable", Json::object(), mSession, false);
+    mCore->Send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, mSession, false);
+    mCore->Send("Runtime.enable", Json::object(), mSession, false);
+    mCore->Send("Inspector.enable", Json::object(), mSession, false);
+    mCore->Send("Runtime.addBinding", {{"name", "zrkCursor"}}, mSession, false);
+    mCore->Send("Page.addScriptToEvaluateOnNewDocument", {{"source", kCursorScript}}, mSession, false);
+    mCore->Send("Emulation.setDefaultBackgroundColorOverride", {{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}},
+                mSession, false);
+    mCore->Send("Emulation.setDeviceMetricsOverride",
+                {{"width", mWidth}, {"height", mHeight}, {"deviceScaleFactor", 1}, {"mobile", false}}, mSession,
+                false);
+    mCore->Send("Network.setCacheDisabled", {{"cacheDisabled", true}}, mSession, false);
+    mCore->Send("Page.startScreencast", {{"format", "png"}, {"everyNthFrame", 1}}, mSession, false);
+}
+
+void ChromiumView::Recover(int64_t now) {
+    SendSetup();
+    if (mUrl.empty()) {
+        mRecoverAtMs = 0;
+        mDead = false;
+        return;
+    }
+    Navigate();
+    if (mListener) mListener->OnBeginNavigation();
+    // Tried again until the page has loaded.
+    mRecoverAtMs = now + kRecoverRetryMs;
+}
+
 void ChromiumView::Navigate() {
     mNavigating = true;
-    mCommitted = false;
+    mLoader.clear();
     mCore->Send("Page.navigate", {{"url", mUrl}}, mSession, false);
 }
 
@@ -675,6 +714,8 @@ const HtmlRenderBuffer* ChromiumView::Render() {
 
 bool ChromiumView::Resize(int32_t width, int32_t height, bool repaint, int32_t timeoutMs) {
     if (mGone || width <= 0 || height <= 0) return false;
+    mWidth = width;
+    mHeight = height;
     mCore->Send("Emulation.setDeviceMetricsOverride",
                 {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}}, mSession,
                 false);
@@ -751,21 +792,30 @@ void ChromiumView::HandleEvent(const std::string& method, Json& params) {
         auto frameSession = params.find("sessionId");
         if (frameSession != params.end() && frameSession->is_number_integer())
             mCore->Send("Page.screencastFrameAck", {{"sessionId", *frameSession}}, mSession, false);
-    } else if (method == "Page.frameNavigated") {
-        auto frame = params.find("frame");
-        if (frame == params.end() || !frame->is_object() || frame->contains("parentId")) return;
+    } else if (method == "Page.frameStartedNavigating") {
+        auto frame = params.find("frameId");
+        auto loader = params.find("loaderId");
+        auto url = params.find("url");
+        if (frame == params.end() || *frame != mTargetId || loader == params.end() || !loader->is_string()) return;
+        // The blank page a new target starts with is no page of ours.
+        if (url != params.end() && *url == "about:blank") return;
         if (!mNavigating) {
-            // A navigation the page began itself (the first blank page is not one).
+            // A navigation the page began itself.
             if (mUrl.empty()) return;
             mNavigating = true;
             if (mListener) mListener->OnBeginNavigation();
         }
-        mCommitted = true;
-    } else if (method == "Page.loadEventFired") {
-        if (!mNavigating || !mCommitted) return;
+        mLoader = loader->get<std::string>();
+    } else if (method == "Page.lifecycleEvent") {
+        auto name = params.find("name");
+        auto frame = params.find("frameId");
+        auto loader = params.find("loaderId");
+        if (name == params.end() || *name != "load" || frame == params.end() || *frame != mTargetId ||
+            loader == params.end() || !loader->is_string() || !mNavigating || *loader != mLoader)
+            return;
         mNavigating = false;
-        mCommitted = false;
         mDead = false;
+        mRecoverAtMs = 0;
         if (mListener) mListener->OnFinishLoading();
     } else if (method == "Page.javascriptDialogOpening") {
         // Nobody can answer a dialog: it is closed at once, so the page goes on.
@@ -777,12 +827,11 @@ void ChromiumView::HandleEvent(const std::string& method, Json& params) {
             payload->is_string() && mListener)
             mListener->OnChangeCursor(CursorCodeFromCss(payload->get<std::string>()));
     } else if (method == "Inspector.targetCrashed") {
-        // Its pending answers will never come: waits end at once, polls are
-        // skipped, and the page is loaded again.
+        // Its pending answers will never come: waits end at once, nothing is
+        // sent to it, and shortly (once the browser has settled the crash)
+        // it is set up and loaded again.
         mDead = true;
-        if (mUrl.empty()) return;
-        Navigate();
-        if (mListener) mListener->OnBeginNavigation();
+        mRecoverAtMs = NowMs() + kRecoverDelayMs;
     } else if (method == "Inspector.detached") {
         mGone = true;
     }

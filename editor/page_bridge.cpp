@@ -39,6 +39,9 @@ std::string WrapPageCall(const std::string& call) { return "try{" + call + "}cat
 
 void RunPageScripts(EditWindowManager& manager, PageLuaHost& lua) {
     PtrArray<EditWindow>& windows = manager.mWindows;
+    // What the pages reported since the last pass (loading, cursors) is taken
+    // in first, so that a page that has loaded is polled and sent its calls.
+    if (manager.mWebCore) manager.mWebCore->Update();
 
     // Poll: every question is asked before the first answer is awaited, so
     // that the pages answer side by side.
