@@ -2,6 +2,9 @@
 // texture library, for tests of the editor windows.
 #pragma once
 
+#include <cstdlib>
+#include <string>
+
 #include "tests/support/texture_tree.h"
 
 namespace ZRK {
@@ -11,11 +14,11 @@ class EditorTextures {
 public:
     EditorTextures() {
         if (!mTree.IsValid()) return;
-        for (const char* name : {"Fonts\\FontWhite.png", "Editor\\EditWindowFrameStuff.png", "Editor\\white.png",
-                                 "Editor\\button1a.png", "Editor\\button1b.png", "Editor\\button2a.png",
-                                 "Editor\\button2b.png", "Editor\\button3a.png", "Editor\\button3b.png",
-                                 "Editor\\timeline_bar1.png", "Editor\\timeline_bar2.png"})
-            if (!mTree.Pictures().CopyProjectPicture(name)) return;
+        // One copy of both folders: the font and every editor picture.
+        const std::string from = std::string(ZRK_SOURCE_DIR) + "/data/Textures/";
+        const std::string to = mTree.Pictures().NativePath("");
+        const std::string command = "cp -r '" + from + "Fonts' '" + from + "Editor' '" + to + "'";
+        if (std::system(command.c_str()) != 0) return;
         mTree.Library();
         mValid = true;
     }
