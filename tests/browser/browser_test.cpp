@@ -18,6 +18,7 @@
 #include "foundation/os_files.h"
 #include "render/texture.h"
 #include "tests/support/editor_textures.h"
+#include "tests/support/fake_page_lua.h"
 #include "tests/support/temp_data_tree.h"
 
 using namespace ZRK;
@@ -56,17 +57,10 @@ bool AnyProcessMentions(const std::string& text) {
     return found;
 }
 
-// The Lua host of these tests: records what ran and answers as Lua would for
-// the few chunks they send.
-class RecordingLua : public PageLuaHost {
-public:
-    std::vector<std::string> mRuns;
-    std::vector<std::string> mStack;
-    int32_t mCollects = 0;
-
-    bool RunString(const std::string& text, bool clearStack) override {
-        if (clearStack) mStack.clear();
-        mRuns.push_back(text);
+// Answers as Lua would for the few chunks these tests send.
+class RecordingLua : public test::StackLua {
+protected:
+    bool Leave(const std::string& text) override {
         if (text == "return 1,2,3") {
             mStack = {"1", "2", "3"};
         } else if (text == "return \"it's\"") {
@@ -76,16 +70,6 @@ public:
             return false;
         }
         return true;
-    }
-    bool PopString(std::string& out) override {
-        if (mStack.empty()) return false;
-        out = mStack.back();
-        mStack.pop_back();
-        return true;
-    }
-    void CollectOutput() override {
-        ++mCollects;
-        mStack.clear();
     }
 };
 

@@ -6,42 +6,26 @@
 #include "editor/edit_window_manager.h"
 #include "editor/page_bridge.h"
 #include "tests/support/fake_html_engine.h"
+#include "tests/support/fake_page_lua.h"
 
 using namespace ZRK;
 using ZRK::test::FakeHtmlView;
 
 namespace {
 
-// A Lua host that records what runs and which window was current, and
-// leaves prepared values on its stack.
-class FakeLua : public PageLuaHost {
+// Records which window was current for each run and leaves prepared values.
+class FakeLua : public test::StackLua {
 public:
     EditWindowManager* mManager = nullptr;
-    std::vector<std::string> mRuns;
     std::vector<EditWindow*> mCurrent;
     std::vector<std::string> mLeave;  // what the next run leaves, bottom first
-    std::vector<std::string> mStack;
-    std::vector<std::string> mOutput;
 
-    bool RunString(const std::string& text, bool clearStack) override {
-        if (clearStack) mStack.clear();
-        mRuns.push_back(text);
+protected:
+    bool Leave(const std::string& text) override {
         mCurrent.push_back(mManager->mCurrentScriptWindow);
         mStack = mLeave;
         mLeave.clear();
         return true;
-    }
-    bool PopString(std::string& out) override {
-        if (mStack.empty()) return false;
-        out = mStack.back();
-        mStack.pop_back();
-        return true;
-    }
-    void CollectOutput() override {
-        while (!mStack.empty()) {
-            if (!mStack.back().empty()) mOutput.push_back(mStack.back());
-            mStack.pop_back();
-        }
     }
 };
 
