@@ -336,9 +336,11 @@ bool ChromiumCore::Start(const HtmlCoreConfig& config) {
                                      "--disable-sync", "--user-data-dir=" + mProfile, "--remote-debugging-pipe",
                                      "--disable-extensions", "--mute-audio", "--disable-renderer-backgrounding",
                                      "--disable-background-timer-throttling",
-                                     "--disable-backgrounding-occluded-windows", "--disk-cache-size=1"};
+                                     "--disable-backgrounding-occluded-windows", "--disk-cache-size=1", "--process-per-site"};
     // The cache and cookies go with the temporary profile; plug-ins are
-    // Chromium's own and need no switch.
+    // Chromium's own and need no switch. The pages, all of one site, share
+    // their renderer processes, and hidden pages are not slowed down, so that
+    // every poll is answered at once.
     (void)config;
     if (geteuid() == 0) args.push_back("--no-sandbox");
     args.push_back("about:blank");
