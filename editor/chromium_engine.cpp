@@ -176,6 +176,36 @@ std::string DomKeyValue(const HtmlKeyEvent& event, const std::string& text) {
     return "Unidentified";
 }
 
+// True for the keys the browser would act on itself rather than the page
+// (help, reload, find, printing, new and closed windows, history, developer
+// tools, full screen): the function keys, the browser keys, and every key
+// with Ctrl, Alt or Meta held other than the editing combinations of Ctrl
+// (select all, copy, cut, paste, undo, redo, the arrows, Home, End, Insert,
+// Backspace and Delete). The modifier keys themselves always pass.
+bool IsBrowserShortcut(const HtmlKeyEvent& event) {
+    const int32_t vk = event.mVirtualKeyCode;
+    const int32_t modifiers = event.mModifiers;
+    const bool control = (modifiers & kHtmlModControl) != 0;
+    const bool altOrMeta = (modifiers & (kHtmlModAlt | kHtmlModMeta)) != 0;
+    if (event.mType == kHtmlKeyChar) return control || altOrMeta;
+    switch (vk) {
+        case 16: case 17: case 18: case 91: case 92: case 160: case 161: case 162: case 163: case 164: case 165:
+            return false;
+        default:
+            break;
+    }
+    if ((vk >= 112 && vk <= 135) || (vk >= 166 && vk <= 183)) return true;
+    if (altOrMeta) return true;
+    if (!control) return false;
+    switch (vk) {
+        case 'A': case 'C': case 'V': case 'X': case 'Y': case 'Z':
+        case 8: case 35: case 36: case 37: case 38: case 39: case 40: case 45: case 46:
+            return false;
+        default:
+            return true;
+    }
+}
+
 std::string UnitsToUtf8(const uint16_t* units, int32_t capacity) {
     HtmlText text;
     for (int32_t i = 0; i < capacity && units[i] != 0; ++i) text += static_cast<char16_t>(units[i]);
@@ -766,7 +796,7 @@ void ChromiumView::InjectMouseWheel(int32_t vertical, int32_t horizontal) {
 }
 
 void ChromiumView::InjectKeyboardEvent(const HtmlKeyEvent& event) {
-    if (mGone || mDead) return;
+    if (mGone || mDead || IsBrowserShortcut(event)) return;
     const std::string text = UnitsToUtf8(event.mText, 4);
     const std::string unmodified = UnitsToUtf8(event.mUnmodifiedText, 4);
     const char* type = event.mType == kHtmlKeyDown ? "rawKeyDown" : event.mType == kHtmlKeyUp ? "keyUp" : "char";

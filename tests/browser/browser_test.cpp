@@ -224,11 +224,30 @@ TEST_F(BrowserTest, LuaConsoleRoundTrip) {
                             u"function(e){return e.textContent;}).join('|')");
     };
 
+    // The browser's own keys never reach it: no help window, reload, new
+    // window or closed page.
+    // (SDL key and X key code.)
+    const int32_t shortcuts[][2] = {{SDLK_F1, 67}, {SDLK_F5, 71}, {SDLK_w, 25}, {SDLK_n, 57}, {SDLK_r, 27}};
+    for (const auto& shortcut : shortcuts) {
+        const int32_t key = shortcut[0];
+        SDL_KeyboardEvent event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = SDL_KEYDOWN;
+        event.keysym.sym = static_cast<SDLKey>(key);
+        event.keysym.scancode = static_cast<uint8_t>(shortcut[1]);
+        event.keysym.mod = key < 256 ? KMOD_LCTRL : KMOD_NONE;
+        mManager.ForwardKey(event);
+        event.type = SDL_KEYUP;
+        mManager.ForwardKey(event);
+    }
     type("return 1,2,3");
     ASSERT_TRUE(PassUntil([&] { return lines() == "3|2|1"; })) << lines();
     EXPECT_EQ(mLua.mRuns.back(), "return 1,2,3");
-
+    // ... and the page is still on screen: its new lines reach its texture.
+    while (console->RenderToTexture()) {
+    }
     type("return \"it's\"");
+    EXPECT_TRUE(PassUntil([&] { return console->RenderToTexture(); }));
     ASSERT_TRUE(PassUntil([&] { return lines() == "3|2|1|it's"; })) << lines();
 
     type("return +");
