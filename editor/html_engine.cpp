@@ -43,9 +43,12 @@ private:
     bool mLoaded = false;
 };
 
+// Owns its views, as every core does.
 class NullHtmlCore : public HtmlCore {
 public:
-    HtmlView* CreateWebView(int32_t width, int32_t height) override { return new NullHtmlView(); }
+    PtrArray<NullHtmlView> mViews;
+
+    HtmlView* CreateWebView(int32_t width, int32_t height) override { return mViews.AddNew(); }
     void Update() override {}
     void ClearCache() override {}
     bool IsNull() const override { return true; }

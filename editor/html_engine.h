@@ -143,6 +143,7 @@ struct HtmlCoreConfig {
     int32_t mLogLevel = 2;  // 0 none, 1 normal, 2 verbose
 };
 
+// The engine's core. It owns the views it makes; they live until it goes.
 class HtmlCore {
 public:
     virtual ~HtmlCore() {}
