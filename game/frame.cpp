@@ -131,6 +131,7 @@ void ZRKGame::Update() {
             stats.SetInt(item, 0);
         stats.ClearTime(kProfilerDeformationsPlaytime);
         if (!(editMode && mEditState.mEditWhat == 9)) Step();
+        CheckDeterminism(mReferenceSamples);
         ++ran;
         if (mFastReplay && mReplaying && !mDeterminismOK) {
             mPaused = 1;
@@ -145,6 +146,7 @@ void ZRKGame::Update() {
     if (noFocus) UpdateCameraControl();
     UpdateCursor();
     mCamera.Update(mLastDeltaMs);
+    DrawRecordingMessage();
     in.ClearFrame();
 }
 

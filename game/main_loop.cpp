@@ -63,7 +63,9 @@ bool ZRKGame::RunPass(int* exitCode) {
     }
 
     if (mCaptureFrames) {
-        gRenderer->RenderFrame(this, false, false, GetRecordFrameFileName(), false, &mWindowManager);
+        const std::string frameFile = GetRecordFrameFileName();
+        if (!gRenderer->RenderFrame(this, false, false, frameFile, false, &mWindowManager))
+            StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
     } else {
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
