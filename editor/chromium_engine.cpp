@@ -367,7 +367,8 @@ bool ChromiumCore::Start(const HtmlCoreConfig& config) {
                                      "--disable-sync", "--user-data-dir=" + mProfile, "--remote-debugging-pipe",
                                      "--disable-extensions", "--mute-audio", "--disable-renderer-backgrounding",
                                      "--disable-background-timer-throttling",
-                                     "--disable-backgrounding-occluded-windows", "--disk-cache-size=1", "--process-per-site"};
+                                     "--disable-backgrounding-occluded-windows", "--disk-cache-size=1",
+                                     "--process-per-site"};
     // The cache and cookies go with the temporary profile; plug-ins are
     // Chromium's own and need no switch. The pages, all of one site, share
     // their renderer processes, and hidden pages are not slowed down, so that
@@ -422,6 +423,10 @@ bool ChromiumCore::Start(const HtmlCoreConfig& config) {
     if (!registered) {
         registered = true;
         std::atexit(ShutdownLiveCores);
+        // A browser that went away must not end the program when a command
+        // is written to its pipe: the write fails instead.
+        struct sigaction current;
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
     }
     LiveCores().push_back(this);
 

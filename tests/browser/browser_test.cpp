@@ -3,6 +3,7 @@
 // nothing behind. Needs Chromium on PATH.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,9 +38,9 @@ std::set<std::string> ProfileFolders() {
     return found;
 }
 
-// True when some process's command line holds the text.
-bool AnyProcessMentions(const std::string& text) {
-    bool found = false;
+// The ids of the processes whose command line holds the text and none of the others.
+std::vector<pid_t> ProcessesMentioning(const std::string& text, const std::vector<std::string>& without = {}) {
+    std::vector<pid_t> found;
     if (DIR* dir = opendir("/proc")) {
         while (dirent* entry = readdir(dir)) {
             if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
@@ -50,12 +51,17 @@ bool AnyProcessMentions(const std::string& text) {
             size_t n;
             while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) line.append(chunk, n);
             std::fclose(file);
-            if (line.find(text) != std::string::npos) found = true;
+            bool excluded = false;
+            for (const std::string& other : without) excluded = excluded || line.find(other) != std::string::npos;
+            if (line.find(text) != std::string::npos && !excluded)
+                found.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
         }
         closedir(dir);
     }
     return found;
 }
+
+bool AnyProcessMentions(const std::string& text) { return !ProcessesMentioning(text).empty(); }
 
 // Answers as Lua would for the few chunks these tests send.
 class RecordingLua : public test::StackLua {
@@ -279,6 +285,32 @@ TEST_F(BrowserTest, ShuttingDownLeavesNoProcessOrProfile) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PassUntil([&] { return window->mPageLoaded != 0; }));
     EXPECT_TRUE(AnyProcessMentions(mProfile));
+    delete mManager.mWebCore;
+    mManager.mWebCore = nullptr;
+    window->mView = nullptr;
+    EXPECT_FALSE(AnyProcessMentions(mProfile));
+    EXPECT_NE(access(mProfile.c_str(), F_OK), 0);
+}
+
+TEST_F(BrowserTest, ABrowserThatDiesLeavesInertPagesAndIsCleanedUp) {
+    EditWindow* window = OpenWindow(kEditWindowEditPage, WritePage("empty.html", "<html></html>"), 256, 256);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PassUntil([&] { return window->mPageLoaded != 0; }));
+    // The browser's own process: it holds the profile and is neither one of
+    // its helpers (they have a type) nor the keeper that started it.
+    std::vector<pid_t> ours = ProcessesMentioning("--user-data-dir=" + mProfile, {"--type=", "zrk-chromium-keeper"});
+    ASSERT_EQ(ours.size(), 1u);
+    ASSERT_EQ(kill(ours[0], SIGKILL), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // Nothing waits for it any more, and writing to its pipe ends nothing.
+    const auto start = std::chrono::steady_clock::now();
+    window->QueueJavascript("show_window_event();");
+    for (int32_t pass = 0; pass < 5; ++pass) RunPageScripts(mManager, mLua);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    window->RenderToTexture();  // the last pixels it sent may still be copied
+    EXPECT_FALSE(window->RenderToTexture());
+    EXPECT_EQ(mManager.mWebCore->CreateWebView(100, 100), nullptr);
     delete mManager.mWebCore;
     mManager.mWebCore = nullptr;
     window->mView = nullptr;
