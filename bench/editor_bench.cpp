@@ -3,8 +3,9 @@
 //   - one page poll: the get_lua_script() round trip of one page;
 //   - an idle frame: the input pass, the clamp, the bridge pass and the
 //     texture copies with all twelve pages visible and unchanged;
-//   - a changed page: how many frames (at 60 per second) pass from a change
-//     of a page until its new pixels are in its texture.
+//   - a changed page: how many frames (at 60 per second) follow the frame
+//     whose bridge pass sent a page a change until its new pixels are in its
+//     texture, and the time from the call to the pixels without frames.
 // Each figure as mean, median and worst of its runs. Needs Chromium on PATH.
 #include <algorithm>
 #include <chrono>
@@ -139,12 +140,27 @@ int main() {
             arrived = pixel[0] == red;
             std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
         }
-        framesToTexture.push_back(frame);
+        // The first frame sent the call; the frames after it are counted.
+        framesToTexture.push_back(frame - 1);
         msToTexture.push_back(Ms(Clock::now() - start));
     }
-    // The call is sent in the frame of the change; its pixels are counted
-    // from that frame on.
     Print("changed page to texture", framesToTexture, "frames");
     Print("changed page to texture", msToTexture, "ms");
+
+    // The browser's part alone: from the call to the pixels in the texture.
+    std::vector<double> latency;
+    for (int run = 0; run < 20; ++run) {
+        const uint8_t red = static_cast<uint8_t>(run % 2 ? 210 : 30);
+        console->QueueJavascript("document.body.style.background='rgb(" + std::to_string(red) + ",0,0)';");
+        RunPageScripts(manager, lua);
+        const Clock::time_point start = Clock::now();
+        const uint8_t* pixel = pixels + (static_cast<size_t>(300) * span + 350) * 4;
+        while (pixel[0] != red && Ms(Clock::now() - start) < 1000) {
+            console->RenderToTexture();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        latency.push_back(Ms(Clock::now() - start));
+    }
+    Print("call to pixels in the texture", latency, "ms");
     return 0;
 }

@@ -134,6 +134,7 @@ void EditWindow::LoadPage(const std::string& path) {
 
 void EditWindow::Reset() {
     mView = nullptr;
+    mPoll = HtmlFuture();
     mPageTexture = nullptr;
     mCreated = 0;
     mPageLoaded = 0;

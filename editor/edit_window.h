@@ -113,6 +113,7 @@ public:
     std::string mPendingLua;    // Lua from the page, not yet run
     std::string mQueuedJavascript;  // calls for the page, not yet run, each ending with ";"
     std::string mPageScript;    // what sets the page up; sent again whenever the page is loaded anew
+    HtmlFuture mPoll;           // the page bridge's question to the page, asked and not yet answered
     uint8_t mForceRepaint;      // the next RenderToTexture copies even an unchanged page
     uint8_t mHover[kHoverCount];
     uint32_t mTweenElapsed;     // move/resize animation, milliseconds

@@ -43,23 +43,23 @@ void RunPageScripts(EditWindowManager& manager, PageLuaHost& lua) {
     // in first, so that a page that has loaded is polled and sent its calls.
     if (manager.mWebCore) manager.mWebCore->Update();
 
-    // Poll: every question is asked before the first answer is awaited, so
-    // that the pages answer side by side.
-    Array<HtmlFuture> futures;
-    futures.Resize(windows.mCount, windows.mCount);
-    for (int32_t i = 0; i < windows.mCount; ++i) {
-        EditWindow* window = windows[i];
-        futures[i] = HtmlFuture();
+    // Poll. Each visible page was asked at the end of the last pass (after
+    // its calls), so that it answered while the frame went on; a page not
+    // asked then is asked now. All questions are out before the first answer
+    // is awaited, so that the pages answer side by side.
+    for (EditWindow* window : windows) {
         manager.mCurrentScriptWindow = window;
+        if (window->mPoll.mView) continue;
         // A page that is still loading cannot answer yet; it is asked next time.
         if (!window->mVisible || window->mNative || !window->mPageLoaded) continue;
-        window->ExecuteJavascriptWithResult(HtmlText(kPollCall), futures[i]);
+        window->ExecuteJavascriptWithResult(HtmlText(kPollCall), window->mPoll);
     }
-    for (int32_t i = 0; i < windows.mCount; ++i) {
-        if (!futures[i].mView) continue;
-        EditWindow* window = windows[i];
+    for (EditWindow* window : windows) {
+        if (!window->mPoll.mView) continue;
         manager.mCurrentScriptWindow = window;
-        std::string text = NarrowFromPage(futures[i].GetWithTimeout(kPageAnswerTimeoutMs));
+        HtmlFuture poll = window->mPoll;
+        window->mPoll = HtmlFuture();
+        std::string text = NarrowFromPage(poll.GetWithTimeout(kPageAnswerTimeoutMs));
         if (!text.empty()) window->mPendingLua += EscapeNewlinesForJs(text);
     }
     manager.mCurrentScriptWindow = nullptr;
@@ -90,6 +90,11 @@ void RunPageScripts(EditWindowManager& manager, PageLuaHost& lua) {
         if (!text.empty()) window->ExecuteJavascript(WidenForPage(text));
     }
     manager.mCurrentScriptWindow = nullptr;
+
+    // The next pass's questions, behind this pass's calls.
+    for (EditWindow* window : windows)
+        if (window->mVisible && !window->mNative && window->mPageLoaded)
+            window->ExecuteJavascriptWithResult(HtmlText(kPollCall), window->mPoll);
 }
 
 }  // namespace ZRK

@@ -31,6 +31,8 @@ public:
 // as "write_lua_result('...');" calls, the top value first; the other pages'
 // to the output lines), then send every loaded page its queued calls. The
 // current script window is set while a window is worked on and null after.
+// The visible pages are asked their next question at the end of the pass, so
+// that the next pass finds the answers waiting instead of waiting for them.
 void RunPageScripts(EditWindowManager& manager, PageLuaHost& lua);
 
 // A copy of the text with a backslash before every line feed.

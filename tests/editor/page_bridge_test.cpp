@@ -65,6 +65,13 @@ TEST_F(PageBridgeTest, ConsoleValuesGoBackTopFirstInTheSamePass) {
     EXPECT_EQ(mViews[1].CallsStartingWith("run"), std::vector<std::string>{expected});
     EXPECT_EQ(Console()->mQueuedJavascript, "");
     EXPECT_TRUE(mLua.mOutput.empty());
+    // The next question is asked at the end of the pass, behind the calls,
+    // and the next pass takes its answer without asking again.
+    EXPECT_EQ(mViews[1].mCalls, (std::vector<std::string>{"ask get_lua_script()", expected, "ask get_lua_script()"}));
+    mViews[1].mAnswers = {"x = 1"};
+    RunPageScripts(mManager, mLua);
+    EXPECT_EQ(mLua.mRuns.back(), "x = 1");
+    EXPECT_EQ(mViews[1].CallsStartingWith("ask").size(), 3u);
 }
 
 TEST_F(PageBridgeTest, ConsoleTextIsEscapedOtherPagesGoToTheOutputLines) {
@@ -91,7 +98,7 @@ TEST_F(PageBridgeTest, HiddenPagesAreNotAskedButStillReceiveTheirCalls) {
     Page()->mPendingLua = "queued_before_hiding()";
     RunPageScripts(mManager, mLua);
     EXPECT_TRUE(mViews[0].CallsStartingWith("ask").empty());
-    EXPECT_EQ(mViews[1].CallsStartingWith("ask"), std::vector<std::string>{"ask get_lua_script()"});
+    EXPECT_EQ(mViews[1].CallsStartingWith("ask").size(), 2u);
     EXPECT_EQ(mViews[0].CallsStartingWith("run"),
               std::vector<std::string>{"run " + WrapPageCall("show_window_event();")});
     EXPECT_EQ(mLua.mRuns, std::vector<std::string>{"queued_before_hiding()"});
