@@ -24,7 +24,7 @@ const std::string kProjectScene = kProjectData + "/Scenes/Scene01.zrs";
 class DefaultSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mSettings = *gPhysicsSettings;
+        mParallelism = gPhysicsSettings->mParallelism;
         gPhysicsSettings->mParallelism = 0;
         ASSERT_TRUE(mPictures.IsValid());
         const std::string command =
@@ -34,7 +34,7 @@ protected:
         mScene.mCurrentScenario = &mScenario;
         ASSERT_TRUE(mScene.SetPhysicsFrequency(210));
     }
-    void TearDown() override { *gPhysicsSettings = mSettings; }
+    void TearDown() override { gPhysicsSettings->mParallelism = mParallelism; }
 
     // The default scene with the scene file of that path (of the test tree when relative).
     void Build(const std::string& sceneFile) { mScene.CreateDefaultSceneFrom(FromNativePath(sceneFile)); }
@@ -46,7 +46,7 @@ protected:
         return budgets;
     }
 
-    PhysicsSettings mSettings;
+    uint8_t mParallelism = 0;
     test::ToyPictureTree mPictures;
     Scenario mScenario;
     Scene mScene;
