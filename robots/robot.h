@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/array.h"
+#include "foundation/live_anchor.h"
 #include "foundation/vector.h"
 
 namespace ZRK {
@@ -21,6 +22,7 @@ public:
     Array<Toy*> mToys;
     Array<Joint*> mJoints;
     Array<ParticleSystem*> mParticleSystems;
+    LiveAnchor mLiveAnchor;  // references held elsewhere (Lua) notice the robot's end
 
     Robot();
     ~Robot();
