@@ -186,6 +186,8 @@ TEST_F(LuaApiTest, ReferencesToDeletedObjectsNeverReachFreedMemory) {
     ASSERT_TRUE(mWorld.Runs("kept = scene:ST() keptName = kept:GetName() keptJoint = scene:SJ()"));
     EXPECT_EQ(Eval("return kept:GetArea()"), "0");
 
+    // The joint keeps its (now stale) pointer for the checks below, which
+    // only compare it: a dead toy must arrive as nil, not as that address.
     DeleteToy(toy);
     // The references now fail as Lua errors.
     EXPECT_EQ(Eval("return kept:GetArea()"), kGone);
@@ -199,6 +201,7 @@ TEST_F(LuaApiTest, ReferencesToDeletedObjectsNeverReachFreedMemory) {
     EXPECT_EQ(Eval("return keptJoint:GetOtherToy(kept) == nil and 'nil' or 'toy'"), "nil");
     EXPECT_EQ(Eval("return keptJoint:FadeAngularSpringByPose(keptName, 1)"), kGone);
 
+    joint->mToyA = nullptr;  // as the engine unlinks a deleted toy's joints
     Game().DeleteJoint(joint);
     EXPECT_EQ(Eval("return keptJoint:GetMotorPower()"), kGone);
     EXPECT_EQ(Eval("return scene:SJ() == nil and 'nil' or 'joint'"), "nil");
