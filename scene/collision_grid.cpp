@@ -747,8 +747,9 @@ bool ExplosionPushAt(const Explosion& explosion, VectorF point, VectorF& push) {
     const float inverseDistance = d.MakeUnitGetInverseLength();
     const float factor = 1.0f - inverseDistance / explosion.mRadius;
     VectorF result = (d * factor) * explosion.mStrength;
-    // A push of strength 0 has no direction; one that overflowed has no meaning.
-    if (result.IsZero() || !std::isfinite(result.mX) || !std::isfinite(result.mY)) return false;
+    // A push that overflowed has no meaning; one of strength 0 still reaches
+    // the point (it wakes the toy) but pushes nothing.
+    if (!std::isfinite(result.mX) || !std::isfinite(result.mY)) return false;
     push = result;
     return true;
 }

@@ -158,7 +158,8 @@ void OutlineCoverageSweep(Array<ContactRecord>& crossings, Array<CoverageRecord>
 
 // The push an explosion gives a point: away from the centre (along +x from the
 // centre itself), scaled by 1 - (1 / distance) / radius and the strength.
-// False outside the radius and for a zero push.
+// False outside the radius and for a push that is not finite; a strength of
+// 0 gives a zero push.
 bool ExplosionPushAt(const Explosion& explosion, VectorF point, VectorF& push);
 
 }  // namespace ZRK

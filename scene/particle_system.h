@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "foundation/vector.h"
+
 namespace ZRK {
 
 class Robot;
@@ -13,6 +15,7 @@ class ParticleSystem {
 public:
     Robot* mRobot = nullptr;
     Toy* mLinkedToy = nullptr;
+    VectorF mLinkPoint = VectorF(0, 0);  // emitter point in the linked toy's local frame
     int32_t mLayer = 0;
     uint8_t mFinished = 0;
     float mDt = 0;

@@ -119,6 +119,10 @@ public:
     void TakeDeterminismSample();
     void BreakToys();
     void RequestBulletBreaks();
+    // The particle bursts of a breaking bullet at its position.
+    void AddBulletBursts(const Toy& bullet);
+    // Shards along the cut of a toy that just broke, from its picture's linked particle system.
+    void EmitBreakShards(const Toy& broken);
     void BreakJoints();
     void RemoveSmallToys();
     void PlayLights();

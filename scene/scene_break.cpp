@@ -84,9 +84,11 @@ void Scene::BreakToys() {
             continue;
         }
 
-        if (t->mIsBullet)
+        if (t->mIsBullet) {
             AddExplosion(t->mPosition, t->mBulletExplosion.mRadius, t->mBulletExplosion.mStrength,
                          t->mBulletExplosion.mLifetime);
+            AddBulletBursts(*t);
+        }
 
         if (outlineBreak) {
             if (a->mBreakToyToMoreParts > 0 && a->GetOutlinePointCount() > 0) {
@@ -104,6 +106,7 @@ void Scene::BreakToys() {
         mCollisionGrid.AddToy(b);
         mToys.EnableCollisionsWith(a);
         mToys.EnableCollisionsWith(b);
+        EmitBreakShards(*t);
 
         if (Robot* robot = t->mRobot) {
             Toy* head = robot->GetHeadToy();
@@ -139,13 +142,22 @@ void Scene::BreakToys() {
     gProfiler->EndTime(kProfilerBreakToysPlaytime);
 }
 
+// The shot and heat bursts of a breaking bullet are set up with the
+// particle systems' presets, which the scene does not have yet.
+void Scene::AddBulletBursts(const Toy& bullet) { (void)bullet; }
+
+// Shards along the cut the split left in the broken toy's mesh
+// (Toy::GetOutlinePoint, Toy::GetShapePointNear), emitted by its picture's
+// linked particle system; the particle systems do not emit yet.
+void Scene::EmitBreakShards(const Toy& broken) { (void)broken; }
+
 void Scene::RequestBulletBreaks() {
     for (int32_t i = mToys.GetCount() - 1; i >= 0; --i) {
         Toy* toy = mToys[i];
-        if (!toy->mBulletHit) continue;
+        if (!toy->mDented) continue;
         int32_t element = toy->PickBreakElement();
         if (element < 0)
-            toy->mBulletHit = 0;
+            toy->mDented = 0;
         else
             toy->RequestBreakAtElement(element, true);
     }

@@ -334,22 +334,24 @@ void Toy::Teleport(VectorF position, float orientation) {
 // Breaking
 
 void Toy::RequestBreak(int32_t outlineIndex, VectorF impulse, bool coreToo) {
+    mBreakRequest.mElement = -1;
     mBreakRequest.mOutlineIndex = outlineIndex;
+    // A zero impulse cuts from the point toward the toy's origin.
+    if (impulse.IsZero() && outlineIndex >= 0 && outlineIndex < mMesh.mVertices.mCount)
+        impulse = -mMesh.mVertices[outlineIndex];
     mBreakRequest.mImpulse = impulse;
-    mBreakRequest.mVelocity = mVelocity;
+    mBreakRequest.mVelocity = mPreviousVelocity;
+    mBreakRequest.mAngularVelocity = mPreviousAngularVelocity;
     mBreakToyCoreToo = coreToo ? 1 : 0;
 }
 
 void Toy::RequestBreakAtElement(int32_t element, bool coreToo) {
-    mBreakRequest.mElement = element;
-    mBreakRequest.mVelocity = mVelocity;
-    mBreakToyCoreToo = coreToo ? 1 : 0;
-}
-
-bool Toy::BreakApart(Toy* a, Toy* b) {
     mBreakRequest.mOutlineIndex = -1;
-    mBreakRequest.mElement = -1;
-    return false;
+    mBreakRequest.mElement = element >= 0 && element < mMesh.mTriangles.mCount ? element : 0;
+    mBreakRequest.mImpulse = VectorF(0, 0);
+    mBreakRequest.mVelocity = mPreviousVelocity;
+    mBreakRequest.mAngularVelocity = mPreviousAngularVelocity;
+    mBreakToyCoreToo = coreToo ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -373,6 +375,7 @@ void Toy::SetEDFrequency(float frequency) {
 }
 
 void Toy::SetEDDeformImpulseRange(float range) {
+    if (!IsPositiveValue(range)) return;
     MeshImpulseRange& r = mMesh.EDDeformImpulseRange;
     r.mRange = range;
     r.mInverse = 1.0f / range;

@@ -165,12 +165,11 @@ public:
     float mAngularVelocityRing[kVelocityRingSize];
 
     // Drawing, bullets, robot and grid.
-    uint8_t mDented = 0;
+    uint8_t mDented = 0;  // dented or made as a piece; the bullet-break pass looks for a loose element
     float mMotionBlurIntensity = 1.0f;
     RectF mBounds;
     uint8_t mVisible = 0;
     uint8_t mIsBullet = 0;
-    uint8_t mBulletHit = 0;  // a bullet hit the toy; the bullet-break pass looks for a loose element
     BulletExplosion mBulletExplosion = {1.0f, 0, 0};
     float mBulletDeformResistance = 1.0f;
     Robot* mRobot = nullptr;              // not owned
@@ -280,15 +279,25 @@ public:
     // --- Breaking ----------------------------------------------------------
 
     bool HasBreakRequest() const { return mBreakRequest.mOutlineIndex >= 0 || mBreakRequest.mElement >= 0; }
-    // Asks for a break at an outline point; a zero impulse cuts toward the origin.
+    // Asks for a break at an outline point; a zero impulse cuts toward the
+    // origin. The request keeps the velocities from before the last force integration.
     void RequestBreak(int32_t outlineIndex, VectorF impulse, bool coreToo);
-    // Asks for the loose mesh element to break off.
+    // Asks for a mesh triangle to break off (triangle 0 for an index out of range).
     void RequestBreakAtElement(int32_t element, bool coreToo);
     // The mesh element a bullet hit should break off, or -1.
-    int32_t PickBreakElement() { return -1; }
+    int32_t PickBreakElement() const { return mMesh.PickBreakElement(); }
     // Splits this toy into the two new toys a and b; clears the break request
     // first, so a split that fails leaves the toy whole without a request.
+    // The pieces take the toy's settings, motion, joints and linked particle
+    // systems and share its remaining break count.
     bool BreakApart(Toy* a, Toy* b);
+    // Turns a freshly split mesh (this toy's own) into a toy that inherits the
+    // parent's settings and motion, placed where the piece lay in the parent.
+    void CopyFrom(const Toy& parent);
+    // A bullet's dent: the hit vector (world axes) x the bullet resistance x
+    // a random factor in [0.5, 1) moves the outline vertex nearest to the
+    // world point; true when a vertex moved, which wakes the toy.
+    bool BulletHit(VectorF worldPoint, VectorF hit);
 
     // --- Settings with more to them than a stored value ---------------------
 
@@ -311,10 +320,12 @@ public:
     void NullMeasuredStuff();
     // The mesh's rest shape restored and its spring network dropped.
     void EDResetDeform();
-    // Only frequencies above 0; the step length 1 / frequency is kept with it.
+    // Only frequencies above 0; the step length 1 / frequency is kept with it
+    // (the network runs at most ToyMesh::kMaxElasticStepsPerUpdate steps a tick).
     void SetEDFrequency(float frequency);
     float GetEDFrequency() const { return mMesh.EDFrequency.mFrequency; }
-    // Keeps range, 1 / range, range squared and 1 / range squared.
+    // Keeps range, 1 / range, range squared and 1 / range squared; only
+    // ranges above 0, as a range of 0 would spread NaN through the network.
     void SetEDDeformImpulseRange(float range);
     float GetEDDeformImpulseRange() const { return mMesh.EDDeformImpulseRange.mRange; }
     // The settings of the spring network: each stores its value and rebuilds
@@ -450,7 +461,8 @@ public:
     void ApplyImpulses();
     // An explosion's push at an outline point: wakes the toy, records the
     // impulse for the dent step and keeps it in the accumulator (not applied
-    // at once). Nothing for a zero push, a toy that cannot move or a bad index.
+    // at once). A zero push, or one on a toy that cannot move, only wakes
+    // the toy; a bad index does nothing.
     void AddPointImpulse(VectorF push, int32_t outlineIndex);
     // A gun shot's (or a robot's) fully elastic push at a world point by a
     // projectile of the given mass, on the work velocities; false for a mass

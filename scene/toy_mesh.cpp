@@ -106,22 +106,6 @@ void OutlineEdgeAngles(const VectorF* v, int32_t n, float* angles) {
     }
 }
 
-// Positive when d lies inside the circle through a, b, c (turning positively),
-// zero on it.
-float InCircle(const VectorF& a, const VectorF& b, const VectorF& c, const VectorF& d) {
-    VectorF ad = a - d;
-    VectorF bd = b - d;
-    VectorF cd = c - d;
-    float aLift = ad.GetLengthSquared();
-    float bLift = bd.GetLengthSquared();
-    float cLift = cd.GetLengthSquared();
-    float termA = ad.mX * (bd.mY * cLift - cd.mY * bLift);
-    float termB = ad.mY * (bd.mX * cLift - cd.mX * bLift);
-    float termC = aLift * (bd.mX * cd.mY - cd.mX * bd.mY);
-    return termA - termB + termC;
-}
-
-bool LessXY(const VectorF& a, const VectorF& b) { return a.mX < b.mX || (a.mX == b.mX && a.mY < b.mY); }
 
 }  // namespace
 
@@ -199,28 +183,34 @@ bool ToyMesh::Build(const VectorF* outline, int32_t count) {
     return built;
 }
 
-bool ToyMesh::CheckOutline(const VectorF* outline, int32_t count) const {
-    if (!outline || count < 3 || count > kMaxIndexCount) return false;
+// The ring keeps the outline's points in order, without a point equal to the
+// one before it (the last compared with the first). Refused: non-finite or
+// huge coordinates (the integer copy must hold them), fewer than 3 points
+// left, more than 16-bit indices can name, and a ring without area. A ring
+// wound against the traced winding is turned round from its first point, as
+// the ear clipping only finds ears in the traced winding.
+bool ToyMesh::TakeOutline(const VectorF* outline, int32_t count) {
+    if (!outline || count < 3) return false;
+    if (!mVertices.Resize(count, 0)) return false;
     for (int32_t i = 0; i < count; ++i) {
         const VectorF& p = outline[i];
         if (!(std::fabs(p.mX) <= kLargestCoordinate && std::fabs(p.mY) <= kLargestCoordinate)) return false;
+        if (i > 0 && p == mVertices[mVertices.mCount - 1]) continue;
+        mVertices.Add(p);
     }
+    while (mVertices.mCount > 1 && mVertices[mVertices.mCount - 1] == mVertices[0]) --mVertices.mCount;
+    const int32_t n = mVertices.mCount;
+    if (n < 3 || n > kMaxIndexCount) return false;
     // The traced winding has a negative shoelace sum; zero means a collinear
-    // (or self-cancelling) outline, positive the opposite winding.
+    // (or self-cancelling) ring.
     float sum = 0.0f;
-    for (int32_t i = 0; i < count; ++i) {
-        const VectorF& a = outline[i];
-        const VectorF& b = outline[i + 1 < count ? i + 1 : 0];
+    for (int32_t i = 0; i < n; ++i) {
+        const VectorF& a = mVertices[i];
+        const VectorF& b = mVertices[i + 1 < n ? i + 1 : 0];
         sum = sum + (a.mY - b.mY) * (b.mX + a.mX);
     }
-    if (!(sum < 0.0f)) return false;
-    // A repeated point makes the ring touch itself: no simple polygon to clip.
-    Array<VectorF> sorted;
-    if (!sorted.Resize(count, count)) return false;
-    sorted.Write(0, count, outline);
-    std::sort(sorted.begin(), sorted.end(), LessXY);
-    for (int32_t i = 1; i < count; ++i)
-        if (sorted[i] == sorted[i - 1]) return false;
+    if (!(sum != 0.0f)) return false;
+    if (sum > 0.0f) std::reverse(mVertices.begin() + 1, mVertices.end());
     return true;
 }
 
@@ -249,22 +239,7 @@ void ToyMesh::FreeGeometry() {
     mRelaxPush.Free();
     mDentPush.Free();
     mPreviousVertices.Free();
-    mSpringsBuilt = 0;
-    mSprings.Free();
-    mVertexVelocity.Free();
-    mVertexForce.Free();
-    mForceMin.Free();
-    mForceMax.Free();
-    mRKStartPositions.Free();
-    mRKStartVelocities.Free();
-    mRKVelocity1.Free();
-    mRKForce1.Free();
-    mRKVelocity2.Free();
-    mRKForce2.Free();
-    mRKVelocity3.Free();
-    mRKForce3.Free();
-    mRKVelocity4.Free();
-    mRKForce4.Free();
+    ClearSprings();
 }
 
 void ToyMesh::Free() {
@@ -278,19 +253,21 @@ void ToyMesh::Free() {
     mVisited.Free();
 }
 
-bool ToyMesh::BeginBuild(const VectorF* outline, int32_t count) {
+bool ToyMesh::BeginBuild(const VectorF* outline, int32_t outlineCount) {
     FreeGeometry();
     FreeTemporaries();
-    if (!CheckOutline(outline, count)) return false;
-    if (!mVertices.Resize(count, count)) return false;
-    mVertices.Write(0, count, outline);
+    if (!TakeOutline(outline, outlineCount)) {
+        mVertices.Free();
+        return false;
+    }
+    const int32_t count = mVertices.mCount;
     mOutlineCount = count;
     if (!mOutlineInt.Resize(count, count) || !mRingEdgeVectors.Resize(count, count) ||
         !mReflex.Resize(count, count) || !mRing.Resize(count, count) || !mPolylineEdges.Resize(count, count))
         return false;
     for (int32_t i = 0; i < count; ++i) {
         int32_t next = i + 1 < count ? i + 1 : 0;
-        mOutlineInt[i] = VectorI(static_cast<int32_t>(outline[i].mX), static_cast<int32_t>(outline[i].mY));
+        mOutlineInt[i] = VectorI(static_cast<int32_t>(mVertices[i].mX), static_cast<int32_t>(mVertices[i].mY));
         mRingEdgeVectors[i] = mVertices[next] - mVertices[i];
         mRing[i].mNext = next;
         mRing[i].mPrev = i > 0 ? i - 1 : count - 1;
@@ -487,21 +464,18 @@ bool ToyMesh::FlipKeepsOrientation(const EdgeQuad& q) const {
     return Orientation(v[q.mR], v[q.mS], v[q.mY]) > 0.0f && Orientation(v[q.mS], v[q.mR], v[q.mX]) > 0.0f;
 }
 
-// s inside or on the circumcircle of A = (a0, a1, a2). Decided by the in-circle
-// determinant taken relative to s: unlike a comparison of distances from the
-// circumcentre it stays right for a nearly flat A, whose centre lies far away
-// and whose radius no float can hold to the last unit.
+// s inside or on the circumcircle of A = (a0, a1, a2): the squared distance
+// from A's circumcentre to s is at most that to A's first corner. A flat A
+// has its centre at the origin, so the test then compares distances from
+// there; the orientation check keeps such a flip from inverting a triangle.
 bool ToyMesh::ShouldFlipDelaunay(int32_t edge) const {
     EdgeQuad q;
     if (!FindQuad(edge, q)) return false;
     const IndexTriangle& a = mTriangles[q.mTriangleA];
     const VectorF& a0 = mVertices[a.mIndex[0]];
-    const VectorF& a1 = mVertices[a.mIndex[1]];
-    const VectorF& a2 = mVertices[a.mIndex[2]];
-    // A flat triangle has no circumcircle; the flat sweep deals with it.
-    if (Orientation(a0, a1, a2) == 0.0f) return false;
-    const VectorF& s = mVertices[q.mS];
-    if (InCircle(a0, a1, a2, s) < 0.0f) return false;
+    const VectorF centre = Circumcircle(a0, mVertices[a.mIndex[1]], mVertices[a.mIndex[2]]);
+    const float radiusSquared = (a0 - centre).GetLengthSquared();
+    if (!((mVertices[q.mS] - centre).GetLengthSquared() <= radiusSquared)) return false;
     return FlipKeepsOrientation(q);
 }
 

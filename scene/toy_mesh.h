@@ -93,6 +93,8 @@ public:
     static constexpr int32_t kMaxRefineRounds = 100000;
     static constexpr int32_t kFlipSweeps = 10;
     static constexpr float kMaxEdgeLengthSquared = 100.0f;  // inner edges up to 10 units are kept
+    // Elastic network steps one update may run, however high the frequency.
+    static constexpr int32_t kMaxElasticStepsPerUpdate = 256;
 
     int32_t mOutlineCount = 0;
     Array<VectorF> mVertices{32};
@@ -213,11 +215,13 @@ public:
 
     // --- Build -----------------------------------------------------------
 
-    // Builds the mesh from an outline of count points in the traced winding.
-    // False, with the mesh left empty, for fewer than 3 points, non-finite or
-    // huge coordinates, repeated points, an outline without positive area
-    // (collinear or wound the other way), an outline on which the ear clipping
-    // finds no ear, or a mesh that would exceed 16-bit indices.
+    // Builds the mesh from an outline of count points. A point equal to the one
+    // before it is dropped, and an outline wound against the traced winding is
+    // turned round from its first point, so the mesh's outline ring may differ
+    // from the input. False, with the mesh left empty, for fewer than 3 points
+    // left, non-finite or huge coordinates, an outline without area, an outline
+    // on which the ear clipping finds no ear, or a mesh that would exceed
+    // 16-bit indices.
     bool Build(const VectorF* outline, int32_t count);
     // Copies every array and scalar of another mesh; false when memory runs out.
     bool CopyFrom(const ToyMesh& other);
@@ -240,7 +244,9 @@ public:
     void FlipEdges();
     // The two flip tests of one edge record and the flip itself (the edge
     // becomes the other diagonal of its quadrilateral). Delaunay: the far
-    // vertex of B lies inside or on the circumcircle of A (never for a flat A).
+    // vertex of B is no farther from A's circumcentre than A's first corner
+    // (four points on one circle thus flip back and forth, bounded by the
+    // sweeps).
     // Flat: the quadrilateral is convex or straight at every corner and one of
     // the two triangles is flat. A flip is never made when a new triangle would
     // lose the positive orientation.
@@ -312,31 +318,67 @@ public:
 
     // --- Dent relaxation (defined with the toy's deformation) -------------
 
+    // Adds dent pushes around a vertex: within mDentRadius with a linear
+    // falloff (x 0.2), and with mDentFarRange > 0 over every vertex by
+    // 1 / (1 + distance / mDentFarRange).
     void DentAt(int32_t vertex, const VectorF& dent);
+    // Three relaxation rounds of 15 steps, each ended by KeepArea; the
+    // springs are set up again from the shape reached before the second and
+    // third rounds, and the dent pushes act again in each.
     void Relax();
+    // One relaxation step: pushes and springs into the velocities, the
+    // vertices moved where CanMoveVertex allows, the pushes cleared.
     void RelaxStep();
+    // Whether a dent may move the vertex by the offset: not a core vertex,
+    // edges within their length bounds, triangles upright and within
+    // [0.1, 2.5] times their rest area. The vertex is put back.
     bool CanMoveVertex(int32_t vertex, const VectorF& offset);
+    // Moves the mesh so that the outline's centroid is at the origin; with
+    // rescale set then scales it back to its total rest area.
     void KeepArea(bool rescale);
+    // Moves the outline vertex nearest to the toy-local point by the offset,
+    // halved up to three times until CanMoveVertex allows it; false when none is allowed.
     bool MoveNearestVertex(const VectorF& localPoint, const VectorF& offset);
+    // A toy-local point carried from the shape before the last dent into the
+    // same triangle of the current shape; unchanged in no triangle.
     VectorF MapFromPreviousShape(const VectorF& point) const;
 
     // --- Breaking (defined with the toy's break) --------------------------
 
+    // The border triangle a bullet squashed (an altitude shorter than
+    // sqrt(0.5)) next to an outline vertex, the first found; -1 none.
     int32_t PickBreakElement() const;
 
     // --- Elastic network (defined with the toy's elastic deformation) -----
 
+    // Builds the spring network from the settings once (mSpringsBuilt).
     void RebuildSprings();
+    // Springs from every vertex to every vertex exactly `ring` edges away.
     void BuildSprings(int32_t ring, float power);
+    // Appends a spring i -> j with its rest length and offset from the rest shape.
     bool AddSpring(int32_t i, int32_t j, float power);
+    // Spreads an impulse (toy-local axes) at a toy-local point over the vertex
+    // forces by EDDeformImpulseStyle; styles above 3 do nothing.
     void ApplyImpulse(const VectorF& impulse, const VectorF& localPoint);
+    // Advances the network by dt seconds, keeps the area, takes the mesh's
+    // own turn off its vertices and velocities.
     void Update(float dt);
+    // The fixed-step accumulator: steps while a whole step is due, at most
+    // kMaxElasticStepsPerUpdate per call (the rest of a late accumulator is dropped).
     void Advance(float dt);
+    // One network step: Runge-Kutta with EDDoRK4, the explicit step without.
     void Step();
+    // Damped spring forces of the current state into mVertexForce.
     void ComputeSpringForces();
+    // As CanMoveVertex, but core vertices move too and triangles may grow to
+    // 3.5 times their rest area.
     bool CanMoveVertexElastic(int32_t vertex, const VectorF& offset);
+    // The rest shape back; the network dropped (ClearSprings).
     void ResetDeform();
+    // Drops the springs, the per-vertex state and the scratch; mSpringsBuilt 0.
     void ClearSprings();
+    // A rest-shape point carried into the same triangle of the current shape;
+    // unchanged in no triangle.
     VectorF MapFromRestShape(const VectorF& point) const;
 
 private:
@@ -350,7 +392,7 @@ private:
         int32_t mEdgeYR, mEdgeRX, mEdgeXS, mEdgeSY;
     };
 
-    bool CheckOutline(const VectorF* outline, int32_t count) const;
+    bool TakeOutline(const VectorF* outline, int32_t count);
     void UpdateReflex(int32_t i, bool zeroIsReflex);
     bool FindQuad(int32_t edge, EdgeQuad& quad) const;
     void QuadCorners(const EdgeQuad& quad, float corners[4]) const;
@@ -362,6 +404,10 @@ private:
     bool AddEdge(int32_t v0, int32_t v1, int32_t triangleA, int32_t triangleB);
     void SetTriangleOfEdge(int32_t edge, int32_t oldTriangle, int32_t newTriangle);
     void FreeGeometry();
+    bool CanMoveVertexWithin(int32_t vertex, const VectorF& offset, float maxAreaRatio);
+    VectorF MapFromShape(const Array<VectorF>& from, const VectorF& point) const;
+    void DistributeVelocities();
+    void SubtractMeanVelocity();
 };
 
 }  // namespace ZRK

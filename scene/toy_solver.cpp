@@ -327,6 +327,7 @@ bool Toy::SolveLineContactsOld(float& maxApproach) {
 
 void Toy::AddPointImpulse(VectorF push, int32_t outlineIndex) {
     if (outlineIndex < 0 || outlineIndex >= mWorldPoints.mCount) return;
+    Wake();
     const VectorF r = mWorldPoints[outlineIndex] - mPosition;
     const VectorF u = (push * mInverseMass) * mDt;
     const float uu = u.GetLengthSquared();
@@ -334,11 +335,10 @@ void Toy::AddPointImpulse(VectorF push, int32_t outlineIndex) {
     const float along = Dot(perpendicular, u);
     const float denominator = mInverseInertia * (along * along) + mInverseMass * uu;
     // A zero push (or a toy that cannot move) would divide 0 by 0 and carry
-    // NaN into the accumulator and the dents: it gives nothing.
+    // NaN into the accumulator and the dents: it only wakes the toy.
     if (!(uu > 0.0f) || !(denominator > 0.0f)) return;
     const VectorF impulse = (u * uu) / denominator;
     if (!IsFinite(impulse)) return;
-    Wake();
     PointImpulse record;
     record.mOutlineIndex = outlineIndex;
     record.mImpulse = impulse;

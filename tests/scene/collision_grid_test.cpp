@@ -589,7 +589,7 @@ TEST(ExplosionPush, FactorRadiusAndStrength) {
         {"at the centre", VectorF(0, 0), 1, true, VectorF(1, 0)},
         {"at the radius", VectorF(0, 100), 1, false, VectorF()},
         {"past the radius", VectorF(150, 0), 1, false, VectorF()},
-        {"strength 0", VectorF(50, 0), 0, false, VectorF()},
+        {"strength 0", VectorF(50, 0), 0, true, VectorF(0, 0)},
     };
     for (const Case& c : cases) {
         explosion.mStrength = c.strength;
@@ -614,12 +614,13 @@ TEST_F(CollisionGridTest, ExplosionsPushToyPointsWithinReach) {
         bool wall;
         uint8_t skipLineOfSight;
         bool pushed;
+        bool woken;
     };
     const Case cases[] = {
-        {"strength 1", 1, false, 1, true},
-        {"strength 0", 0, false, 1, false},
-        {"a wall hides the point", 1, true, 0, false},
-        {"a wall, line of sight skipped", 1, true, 1, true},
+        {"strength 1", 1, false, 1, true, true},
+        {"strength 0: woken, not pushed", 0, false, 1, false, true},
+        {"a wall hides the point", 1, true, 0, false, false},
+        {"a wall, line of sight skipped", 1, true, 1, true, true},
     };
     for (const Case& c : cases) {
         CollisionGrid grid;
@@ -642,7 +643,7 @@ TEST_F(CollisionGridTest, ExplosionsPushToyPointsWithinReach) {
         explosion.mSkipLineOfSight = c.skipLineOfSight;
         grid.ApplyExplosion(explosion);
         EXPECT_EQ(toy->mPointImpulses.mCount > 0, c.pushed) << c.name;
-        EXPECT_EQ(toy->mSleeping, c.pushed ? 0 : 1) << c.name;
+        EXPECT_EQ(toy->mSleeping, c.woken ? 0 : 1) << c.name;
         for (const PointImpulse& p : toy->mPointImpulses) {
             EXPECT_EQ(p.mOutlineIndex, 0) << c.name;
             EXPECT_TRUE(IsFinite(p.mImpulse)) << c.name;

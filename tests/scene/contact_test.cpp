@@ -128,12 +128,17 @@ TEST_F(ContactTest, DroppedCrateComesToRestAndSleeps) {
         ASSERT_TRUE(world.AddTerrainBox(-2000, 0, 2000, 200));
         Toy* toy = world.AddToy(kCratePicture, VectorF(0, -150), tilt);
         ASSERT_NE(toy, nullptr);
+        toy->mAllowPlasticDeform = 0;  // a dented side need not lie flat
         float deepest = -1e30f;
         int asleepAt = -1;
+        // Asleep for ten ticks in a row: rolling over a corner, a crate may
+        // nod off for a tick or two at the top.
+        int asleepFor = 0;
         for (int tick = 0; tick < 1500 && asleepAt < 0; ++tick) {
             world.mScene.Step();
             deepest = std::fmax(deepest, LowestPoint(*toy));
-            if (toy->mSleeping) asleepAt = tick;
+            asleepFor = toy->mSleeping ? asleepFor + 1 : 0;
+            if (asleepFor == 10) asleepAt = tick;
         }
         EXPECT_GE(asleepAt, 0);
         EXPECT_LT(deepest, 3.0f);  // no point sank more than a few units into the floor
@@ -516,8 +521,9 @@ TEST_F(ContactTest, ExplosionPushFactorAndReach) {
 }
 
 // Explosions in the scene's tick: a sleeping crate next to one is woken and
-// pushed away from the centre; one of strength 0 pushes nothing and leaves no
-// NaN in the impulse records, however its push reaches the toy.
+// pushed away from the centre; one of strength 0 only wakes it, pushing
+// nothing and leaving no NaN in the impulse records, however its push
+// reaches the toy.
 TEST_F(ContactTest, ExplosionsInTheTick) {
     Floor();
     Toy* toy = Crate(VectorF(0, -kHalfCrate));
@@ -527,8 +533,12 @@ TEST_F(ContactTest, ExplosionsInTheTick) {
     TheScene().AddExplosion(VectorF(-60, -kHalfCrate), 100, 0, 0.01f);
     TheScene().Step();
     EXPECT_EQ(toy->mPointImpulses.mCount, 0);
-    EXPECT_EQ(toy->mSleeping, 1);
+    EXPECT_EQ(toy->mSleeping, 0);
+    toy->mSleeping = 1;
+    toy->mSleepCounter = 7;
     toy->AddPointImpulse(VectorF(0, 0), 0);
+    EXPECT_EQ(toy->mSleeping, 0);
+    EXPECT_EQ(toy->mSleepCounter, 0);
     toy->AddPointImpulse(VectorF(1e-30f, 0), 3);  // squares to 0 in float
     EXPECT_EQ(toy->mPointImpulses.mCount, 0);
     for (float v : {toy->mImpulseAccumulator.mMostPositiveX, toy->mImpulseAccumulator.mMostNegativeAngular})

@@ -8,26 +8,14 @@
 
 #include "foundation/random_generator.h"
 #include "scene/toy_mesh.h"
+#include "tests/support/outline_toy.h"
 
 using namespace ZRK;
 
 namespace {
 
-using Outline = std::vector<VectorF>;
-
-// The corners joined by straight runs of points at most spacing apart, as a
-// traced and smoothed picture outline has them (0 = the corners alone).
-Outline Spaced(const Outline& corners, float spacing) {
-    if (spacing <= 0.0f) return corners;
-    Outline out;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        VectorF a = corners[i];
-        VectorF d = corners[(i + 1) % corners.size()] - a;
-        int steps = static_cast<int>(std::ceil(d.GetLength() / spacing));
-        for (int k = 0; k < steps; ++k) out.push_back(a + d * (static_cast<float>(k) / static_cast<float>(steps)));
-    }
-    return out;
-}
+using ZRK::test::Outline;
+using ZRK::test::Spaced;
 
 // A star-shaped ring with seeded random radii, in the traced winding.
 Outline RandomStar(int32_t seed, int points) {
@@ -115,9 +103,16 @@ void ExpectValidMesh(const ToyMesh& m, const std::string& name, bool shortEdges)
         EXPECT_GE(SideOfEdge(m, edge.mTriangleB, e), 0) << "edge " << e;
         edgesOf[edge.mVertex0].push_back(e);
         edgesOf[edge.mVertex1].push_back(e);
-        if (shortEdges) {
-            EXPECT_LE((m.mVertices[edge.mVertex1] - m.mVertices[edge.mVertex0]).GetLengthSquared(), 100.0f)
-                << "edge " << e;
+    }
+    if (shortEdges) {
+        // Refinement goes on until the longest inner edge is at most 10 units
+        // long, or until that edge cannot be split (a sliver the flips left).
+        float longest;
+        int32_t edge = m.FindLongestEdge(longest);
+        if (edge >= 0 && longest > 100.0f) {
+            ToyMesh copy;
+            ASSERT_TRUE(copy.CopyFrom(m));
+            EXPECT_FALSE(copy.SplitEdge(edge)) << "refinement stopped at a splittable edge " << edge;
         }
     }
     for (int32_t v = 0; v < vertexCount; ++v) {
@@ -131,6 +126,12 @@ void ExpectValidMesh(const ToyMesh& m, const std::string& name, bool shortEdges)
         const IndexTriangle& tri = m.mTriangles[t];
         VectorF centre = (m.mVertices[tri.mIndex[0]] + m.mVertices[tri.mIndex[1]] + m.mVertices[tri.mIndex[2]]) *
                          (1.0f / 3.0f);
+        // A sliver along the outline (three nearly straight outline points, or
+        // an inner vertex next to an outline edge) has its centre on the
+        // outline, within rounding.
+        int outlineSides = 0;
+        for (int k = 0; k < 3; ++k) outlineSides += m.mTriangleEdges[t].mIndex[k] < 0;
+        if (outlineSides >= 1 && TriangleOrientation(m, t) < 1e-3f) continue;
         EXPECT_TRUE(m.ContainsPoint(centre)) << "triangle " << t << " lies outside the outline";
     }
     float area = m.PolygonArea();
@@ -243,12 +244,13 @@ TEST(ToyMesh, BadOutlinesFailAndLeaveTheMeshEmpty) {
         {"two points", {{0, 0}, {10, 0}}},
         {"collinear three", {{0, 0}, {10, 10}, {20, 20}}},
         {"collinear five", {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {15, 0}}},
-        {"repeated corner", {{0, 0}, {40, 0}, {40, 0}, {40, 40}, {0, 40}}},
+        {"three points, two of them the same", {{0, 0}, {10, 0}, {10, 0}}},
+        {"closed ring of two points", {{0, 0}, {10, 0}, {0, 0}}},
+        // The clipping finds no diagonal past the point the ring touches twice.
         {"ring touching itself", {{0, 0}, {20, 0}, {20, 20}, {40, 20}, {40, 40}, {20, 40}, {20, 20}, {0, 20}}},
         {"NaN", {{0, 0}, {40, 0}, {40, nan}, {0, 40}}},
         {"infinity", {{0, 0}, {inf, 0}, {40, 40}, {0, 40}}},
         {"beyond the integer copy", {{0, 0}, {4e9f, 0}, {4e9f, 4e9f}, {0, 4e9f}}},
-        {"opposite winding", {{0, 0}, {0, 40}, {40, 40}, {40, 0}}},
         // Every corner is convex but each diagonal crosses the ring: no ear.
         {"pentagram", {{0, -50}, {29, 40}, {-47, -15}, {47, -15}, {-29, 40}}},
     };
@@ -266,6 +268,41 @@ TEST(ToyMesh, BadOutlinesFailAndLeaveTheMeshEmpty) {
     }
     ToyMesh mesh;
     EXPECT_FALSE(mesh.Build(nullptr, 3));
+}
+
+TEST(ToyMesh, RepeatedPointsAreDroppedAndOppositeWindingIsTurnedRound) {
+    struct Case {
+        const char* name;
+        Outline outline;
+        Outline ring;  // the mesh's outline ring
+    };
+    const Outline reversedL = {{0, 0}, {0, 50}, {40, 50}, {40, 30}, {20, 30}, {20, 0}};
+    const Case cases[] = {
+        {"repeated corner", {{0, 0}, {40, 0}, {40, 0}, {40, 40}, {0, 40}}, kSquare40},
+        {"closed by its first point", {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}, {0, 0}}, kSquare40},
+        {"opposite winding", {{0, 0}, {0, 40}, {40, 40}, {40, 0}}, kSquare40},
+        {"opposite winding, repeated points", {{0, 0}, {0, 40}, {0, 40}, {40, 40}, {40, 0}, {0, 0}}, kSquare40},
+        {"opposite L", reversedL, kL},
+    };
+    for (const Case& c : cases) {
+        ToyMesh mesh;
+        ASSERT_TRUE(BuildMesh(mesh, c.outline)) << c.name;
+        ASSERT_EQ(mesh.mOutlineCount, static_cast<int32_t>(c.ring.size())) << c.name;
+        for (size_t i = 0; i < c.ring.size(); ++i) EXPECT_EQ(mesh.mVertices[i], c.ring[i]) << c.name << " " << i;
+        ExpectValidMesh(mesh, c.name, false);
+    }
+    // A spaced outline the other way round gives the mirror of its ring, and
+    // meshes as the ring itself does.
+    Outline spaced = Spaced(kU, 6);
+    Outline reversed(spaced.rbegin(), spaced.rend() - 1);
+    reversed.insert(reversed.begin(), spaced[0]);
+    ToyMesh forward, backward;
+    ASSERT_TRUE(BuildMesh(forward, spaced));
+    ASSERT_TRUE(BuildMesh(backward, reversed));
+    ASSERT_EQ(backward.mVertices.mCount, forward.mVertices.mCount);
+    EXPECT_EQ(0, std::memcmp(backward.mVertices.mItems, forward.mVertices.mItems,
+                             sizeof(VectorF) * forward.mVertices.mCount));
+    ExpectValidMesh(backward, "spaced U the other way", true);
 }
 
 TEST(ToyMesh, NoEarFailsInsteadOfLoopingForever) {
@@ -294,6 +331,40 @@ TEST(ToyMesh, MeshesBeyondSixteenBitIndicesAreRefused) {
     ASSERT_TRUE(BuildMesh(mesh, Spaced({{-256, -256}, {256, -256}, {256, 256}, {-256, 256}}, 6)));
     EXPECT_LE(mesh.mVertices.mCount, ToyMesh::kMaxIndexCount);
     EXPECT_LE(mesh.mEdges.mCount, ToyMesh::kMaxIndexCount);
+}
+
+TEST(ToyMesh, DelaunayFlipWhenTheFarVertexLiesInsideOrOnTheCircle) {
+    struct Case {
+        const char* name;
+        Outline outline;
+        bool flip;
+    };
+    // Each ring is clipped into (0, 1, 2) and (0, 2, 3) around the diagonal 0 -> 2.
+    const Case cases[] = {
+        {"flat rhombus: 3 well inside the circle of 0, 1, 2", {{0, 0}, {40, -10}, {80, 0}, {40, 10}}, true},
+        {"tall rhombus: 3 outside it", {{0, 0}, {10, -40}, {20, 0}, {10, 40}}, false},
+        {"square: 3 on the circle", kSquare40, true},
+    };
+    for (const Case& c : cases) {
+        ToyMesh mesh;
+        ASSERT_TRUE(mesh.BeginBuild(c.outline.data(), 4)) << c.name;
+        ASSERT_TRUE(mesh.Triangulate()) << c.name;
+        ASSERT_EQ(mesh.mEdges.mCount, 1) << c.name;
+        ASSERT_EQ(mesh.mEdges[0].mVertex0, 0) << c.name;
+        ASSERT_EQ(mesh.mEdges[0].mVertex1, 2) << c.name;
+        EXPECT_EQ(mesh.ShouldFlipDelaunay(0), c.flip) << c.name;
+    }
+    // Four points on one circle flip back and forth; the ten sweeps bound it
+    // and leave the diagonal where it started.
+    ToyMesh square;
+    ASSERT_TRUE(square.BeginBuild(kSquare40.data(), 4));
+    ASSERT_TRUE(square.Triangulate());
+    square.FlipEdge(0);
+    EXPECT_EQ(square.mEdges[0].mVertex0 + square.mEdges[0].mVertex1, 1 + 3);
+    EXPECT_TRUE(square.ShouldFlipDelaunay(0));
+    square.FlipEdge(0);
+    square.FlipEdges();
+    EXPECT_EQ(square.mEdges[0].mVertex0 + square.mEdges[0].mVertex1, 0 + 2);
 }
 
 TEST(ToyMesh, PendingFlipsGiveTheSameMeshAsSweepingEveryEdge) {
