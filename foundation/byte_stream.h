@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/array.h"
+
 namespace ZRK {
 
 class VectorF;
@@ -74,6 +76,16 @@ public:
     // Two 8-byte blocks, each taken on its own; false when either was missing.
     bool ReadName(FastName& target);
 
+    // Appends uint8 1, the int32 count and the records' raw bytes.
+    template <typename T>
+    void WriteRecordArray(const Array<T>& records);
+    // Reads what WriteRecordArray wrote into records. A tag other than 1, a
+    // negative count or a failed resize reads nothing and gives false, the
+    // records unchanged; a count larger than the whole records left is cut
+    // to those, so that nothing is allocated that the bytes cannot fill.
+    template <typename T>
+    bool ReadRecordArray(Array<T>& records);
+
 private:
     // Grows the buffer by amount bytes, keeping what is written.
     bool Grow(int32_t amount);
@@ -82,5 +94,28 @@ private:
     // Takes n raw bytes when that many remain.
     bool ReadBlock(void* bytes, int32_t n);
 };
+
+template <typename T>
+void ByteStream::WriteRecordArray(const Array<T>& records) {
+    WriteByte(1);
+    WriteInt(records.mCount);
+    const int64_t bytes = static_cast<int64_t>(records.mCount) * static_cast<int64_t>(sizeof(T));
+    // A block beyond what a stream can hold is left out; the stream is then short.
+    if (bytes > 0 && bytes <= INT32_MAX) WriteBlock(records.mItems, static_cast<int32_t>(bytes));
+}
+
+template <typename T>
+bool ByteStream::ReadRecordArray(Array<T>& records) {
+    uint8_t tag = 0;
+    if (!ReadByte(tag) || tag != 1) return false;
+    int32_t count = 0;
+    ReadInt(count);
+    if (count < 0) return false;
+    const int32_t whole = GetBytesLeft() / static_cast<int32_t>(sizeof(T));
+    if (count > whole) count = whole;
+    if (!records.Resize(count > records.mCapacity ? count : records.mCapacity, count)) return false;
+    if (count > 0) ReadBlock(records.mItems, count * static_cast<int32_t>(sizeof(T)));
+    return true;
+}
 
 }  // namespace ZRK

@@ -49,11 +49,17 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size) 
         }
         written += static_cast<size_t>(n);
     }
-    // New files get the usual permissions, not mkstemp's private ones.
+    // A replaced file keeps its permissions; a new one gets the usual ones,
+    // not mkstemp's private ones.
     if (ok) {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        struct stat old;
+        if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+            fchmod(fd, old.st_mode & 07777);
+        } else {
+            mode_t mask = umask(0);
+            umask(mask);
+            fchmod(fd, 0666 & ~mask);
+        }
     }
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
@@ -212,6 +218,11 @@ bool DeleteFile(const std::string& path) {
 bool CreateFolder(const std::string& path) {
     if (path.empty()) return false;
     return mkdir(ToNativePath(path).c_str(), 0777) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return !path.empty() && stat(ToNativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string GetProgramPath() {

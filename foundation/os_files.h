@@ -39,8 +39,9 @@ std::string FromNativePath(const std::string& path);
 FILE* OpenFile(const std::string& path, const char* mode);
 
 // Writes the bytes to a temporary file beside the target, flushes and closes it
-// with every result checked, then renames it over the target. On any failure
-// the old file is left as it was and the result is false.
+// with every result checked, then renames it over the target, which keeps its
+// permissions. On any failure the old file is left as it was and the result
+// is false.
 bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
 
 // True when an entry name matches a search pattern as the file search matches
@@ -66,6 +67,9 @@ bool DeleteFile(const std::string& path);
 // Creates one folder (its parent must exist); false when it could not be
 // created, also when it exists already.
 bool CreateFolder(const std::string& path);
+
+// True when the path names an existing folder.
+bool IsFolder(const std::string& path);
 
 // The running program's full path in engine form ("\work\x\data\bin\zarkrun");
 // empty when the platform does not report it.

@@ -128,6 +128,7 @@ void ZRKGame::Update() {
             stats.SetInt(item, 0);
         stats.ClearTime(kProfilerDeformationsPlaytime);
         if (!(editMode && mEditState.mEditWhat == 9)) Step();
+        CheckDeterminism(mReferenceSamples);
         ++ran;
         if (mFastReplay && mReplaying && !mDeterminismOK) {
             mPaused = 1;
@@ -142,6 +143,7 @@ void ZRKGame::Update() {
     if (noFocus) UpdateCameraControl();
     UpdateCursor();
     mCamera.Update(mLastDeltaMs);
+    DrawRecordingMessage();
     in.ClearFrame();
 }
 

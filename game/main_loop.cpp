@@ -63,7 +63,8 @@ bool ZRKGame::RunPass(int* exitCode) {
     }
 
     if (mCaptureFrames) {
-        gRenderer->RenderFrame(this, false, false, GetRecordFrameFileName(), false);
+        const std::string frameFile = GetRecordFrameFileName();
+        if (!gRenderer->RenderFrame(this, false, false, frameFile, false)) StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
     } else {
         // What scripts left on the Lua stack becomes the frame's output lines.

@@ -10,6 +10,7 @@
 
 #include "foundation/array.h"
 #include "foundation/input_devices.h"
+#include "foundation/os_time.h"
 #include "foundation/vector.h"
 #include "editor/edit_window_manager.h"
 #include "game/os_window.h"
@@ -72,6 +73,8 @@ public:
     bool mCaptureFrames;
     std::string mCaptureFolder;
     int mCaptureCounter;
+    std::string mRecordingMessage;  // a failed save or capture, shown for 2000 ms
+    int mRecordingMessageMs = 0;
 
     ZRKGame();
     ~ZRKGame();
@@ -117,6 +120,35 @@ public:
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
     // + the counter in five digits + ".jpg".
     std::string GetRecordFrameFileName() const;
+
+    // Recordings and replays (game/recording.cpp).
+    // The reference samples become a deep copy of the scene's samples.
+    void SetReferenceSamples();
+    // Replays the recorded keys from the start; the finished run's samples
+    // become the reference unless a replay is already running.
+    void Replay();
+    // Writes the reference samples and recorded key blocks to
+    // "Scenes\recording01.zrr" of the data directory; false (said on screen,
+    // the old file kept) when it cannot.
+    bool SaveRecording();
+    // Reads that file into the reference samples and the recorded key blocks;
+    // false when it is missing or not a recording.
+    bool LoadRecording();
+    bool SaveRecordingTo(const std::string& path);
+    bool LoadRecordingFrom(const std::string& path);
+    // Switches frame capture off, or on into a new folder of the data
+    // directory's "Recordings" folder named by the local time; false (capture
+    // off, said on screen) when the folder cannot be made.
+    bool CreateRecordingFolder();
+    bool CreateRecordingFolderIn(const std::string& dataDirectory, const LocalTime& now);
+    // A captured frame could not be saved: capture goes off, said on screen.
+    void StopCaptureAfterFailedFrame(const std::string& fileName);
+    // Shows a recording or capture failure for 2000 ms.
+    void ShowRecordingMessage(const std::string& text);
+    // Rebuilds the messages batch with the recording message while it shows.
+    void DrawRecordingMessage();
+    // Appends the recording message, while it shows, to a messages batch.
+    void AppendRecordingMessage(DrawBatch& batch) const;
     bool IsAnyWindowFocused() const { return mWindowManager.IsAnyWindowFocused(); }
 
     // Lua asks for a new client size; applied by the next pass.

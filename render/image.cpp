@@ -110,6 +110,33 @@ bool IsJpegSizeAllowed(const uint8_t* data, size_t size) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// Encodes the bound library image in the format of the name's extension into
+// memory and writes it through the replacing file writer, so that a failed
+// save (a full disk) reports false and leaves any old file as it was.
+bool SaveBoundImage(const std::string& name) {
+    const ILenum type = ilTypeFromExt(name.c_str());
+    if (type != IL_PNG && type != IL_JPG) return false;
+    TakeLibraryErrors();
+    // Room for the raw pixels twice over is enough for either format; an
+    // encoding that does not fit is measured and made again.
+    const int64_t raw = static_cast<int64_t>(ilGetInteger(IL_IMAGE_WIDTH)) * ilGetInteger(IL_IMAGE_HEIGHT) *
+                        ilGetInteger(IL_IMAGE_BPP);
+    int64_t room = 2 * raw + 65536;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (room <= 0 || room > INT32_MAX) return false;
+        Array<uint8_t> encoded;
+        if (!encoded.Resize(static_cast<int32_t>(room), static_cast<int32_t>(room))) return false;
+        const ILuint size = ilSaveL(type, encoded.mItems, static_cast<ILuint>(room));
+        const bool failed = TakeLibraryErrors() > 0;
+        if (!failed && size > 0 && size < static_cast<ILuint>(room))
+            return WriteFileReplacing(name, encoded.mItems, size);
+        // Asked without a buffer, the library gives the size it needs.
+        room = static_cast<int64_t>(ilSaveL(type, nullptr, 0)) + 1;
+        TakeLibraryErrors();
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsPictureNameInsideTree(const std::string& name) {
@@ -248,7 +275,7 @@ bool Image::SaveScaled(const std::string& name, int32_t width, int32_t height, b
         iluImageParameter(ILU_FILTER, ILU_BILINEAR);
         ok = iluScale(static_cast<ILuint>(targetWidth), static_cast<ILuint>(targetHeight), 1) == IL_TRUE;
     }
-    if (ok) ok = ilSaveImage(ToNativePath(name).c_str()) == IL_TRUE;
+    if (ok) ok = SaveBoundImage(name);
     ilBindImage(0);
     TakeLibraryErrors();
     return ok;

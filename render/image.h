@@ -52,8 +52,9 @@ public:
     // Writes width x height pixels (RGBA with alpha, else RGB; rows bottom first,
     // as OpenGL reads them back) to the file name, scaled bilinearly to
     // outWidth x outHeight when those differ (a side of 0 keeps the input's).
-    // The format follows the extension (".png", ".jpg"); an existing file is
-    // not overwritten. True when the file was written.
+    // The format follows the extension (".png", ".jpg"). An existing file is
+    // replaced, keeping its permissions, only once the new picture is written
+    // whole; on any failure it stays as it was. True when the file was written.
     bool SaveScaled(const std::string& name, int32_t width, int32_t height, bool withAlpha, int32_t outWidth,
                     int32_t outHeight, const uint8_t* pixels);
     // Copies the part of the picture inside source (full-picture pixels) to the

@@ -137,6 +137,13 @@ bool Renderer::RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const
         SetCamera(screen, 0.0f);
     } else if (scene && scene->mDrawOptions.mDoRenderScene) {
         if (drawHud) DrawHud(*scene);
+        // The status messages show in every frame of the scene, captured ones too.
+        DrawBatch& messages = scene->mBatches[kSceneBatchStatusMessages];
+        if (messages.mTriangles.mCount > 0) {
+            SetCamera(screen, 0.0f);
+            EnsureTexture(messages.mTexture);
+            SubmitBatch(messages, false, 255);
+        }
     }
     StopTime(kProfilerRenderPrepare);
 
@@ -202,8 +209,6 @@ bool Renderer::SaveRobotThumbnail(Scene& scene, const std::string& fileName) {
     DrawRobotSprites(*robot);
     ExecuteCommands();
 
-    // The picture library does not overwrite files.
-    DeleteFile(fileName);
     // The square view stretched over the window and scaled back to a square
     // gives an undistorted picture.
     return SaveReadBack(fileName, true, false, kThumbnailSide, kThumbnailSide);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "foundation/array.h"
 #include "foundation/vector.h"
 
 namespace ZRK {
@@ -40,7 +42,9 @@ struct KeyBlock {
     VectorF GetAimPoint() const { return VectorF(GetFloat(kKeyBlockAimPoint), GetFloat(kKeyBlockAimPoint + 4)); }
 };
 
-static_assert(sizeof(KeyBlock) == 128, "a key block is 128 bytes");
+static_assert(sizeof(KeyBlock) == 128, "a key block is 128 bytes, without padding");
+static_assert(std::is_trivially_copyable<KeyBlock>::value && std::is_standard_layout<KeyBlock>::value,
+              "a key block is stored as its raw bytes");
 
 // A sample of the world: the tick and its checksum; the per-system sums are
 // kept in memory only. The sums are a plain buffer owned by the sample and
@@ -57,5 +61,29 @@ struct DeterminismSample {
     // Copies tick, checksum and sums of another sample into this one.
     bool CopyFrom(const DeterminismSample& other);
 };
+
+class ParticleSystem;
+
+// Appends a key block to the recorded blocks, doubling the room when it is
+// full, so that an hour's recording is not copied again on every tick; false
+// when no room can be made.
+bool AppendKeyBlock(Array<KeyBlock>& blocks, const KeyBlock& block);
+
+// The checksum term of a joint: x + y of its constraint as a float, rounded to
+// the nearest integer with halves away from zero (NaN gives 0, values out of
+// range saturate).
+int32_t JointChecksumTerm(VectorF constraint);
+
+// The per-system sum of a particle system: its random seed plus the first
+// entry and the size of its moving and resting lists and its free-slot head,
+// wrapping on overflow.
+int32_t ParticleSystemChecksumSum(const ParticleSystem& system);
+
+// Frees the per-system sums of every sample and empties the list (its room stays).
+void EmptySamples(Array<DeterminismSample>& samples);
+
+// Makes target a deep copy of source (tick, checksum and per-system sums);
+// false, with target emptied, when memory runs out.
+bool CopySamples(Array<DeterminismSample>& target, const Array<DeterminismSample>& source);
 
 }  // namespace ZRK

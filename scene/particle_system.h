@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/random_generator.h"
 #include "foundation/vector.h"
 
 namespace ZRK {
@@ -21,6 +22,14 @@ public:
     float mDt = 0;
     float mInvDt = 0;
     float mHalfDtSquared = 0;
+    RandomGenerator mRandom;  // every random draw of the system
+    // The particle pool's bookkeeping: the moving and the resting list (first
+    // slot, -1 when empty, and size) and the next free slot.
+    int32_t mLiveHead = -1;
+    int32_t mLiveCount = 0;
+    int32_t mRestHead = -1;
+    int32_t mRestCount = 0;
+    int32_t mFreeHead = 0;
 
     void SetDt(float dt, float invDt, float halfDtSquared) {
         mDt = dt;

@@ -71,8 +71,7 @@ void Scene::Clear(bool replay) {
     mLayers.Clear();
     mRandom.mSeed = mRandom.mStartingSeed;
     mTick = 0;
-    for (DeterminismSample& sample : mDeterminismSamples) sample.FreeSystemSums();
-    mDeterminismSamples.Empty();
+    EmptySamples(mDeterminismSamples);
     mDeterminismOK = 1;
     if (replay) {
         mRecording = 0;

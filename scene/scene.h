@@ -116,7 +116,13 @@ public:
     void ControlRobots(const KeyBlock& keys, VectorF offset);
     void SelectNextRobot();
     void SelectPrevRobot();
+    // At a tick that is a multiple of 100, appends a sample of the world.
     void TakeDeterminismSample();
+    // Fills a sample's checksum and per-system sums from the current world.
+    void ComputeChecksum(DeterminismSample& sample) const;
+    // Compares the newest sample with the reference sample of the same index;
+    // the first difference clears determinism OK for good. False once it is clear.
+    bool CheckDeterminism(const Array<DeterminismSample>& reference);
     void BreakToys();
     void RequestBulletBreaks();
     // The particle bursts of a breaking bullet at its position.

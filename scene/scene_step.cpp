@@ -13,7 +13,7 @@ void Scene::Step() {
     gProfiler->BeginTime(kProfilerFramePlaytimeAvg);
 
     if (mRecording && mTick == mRecordedKeyBlocks.mCount) {
-        mRecordedKeyBlocks.Add(mKeyBlock);
+        AppendKeyBlock(mRecordedKeyBlocks, mKeyBlock);
     } else if (mReplaying && mTick >= 0 && mTick < mRecordedKeyBlocks.mCount) {
         mKeyBlock = mRecordedKeyBlocks[mTick];
     }
@@ -66,8 +66,6 @@ void Scene::ControlRobots(const KeyBlock& keys, VectorF offset) {}
 void Scene::SelectNextRobot() {}
 
 void Scene::SelectPrevRobot() {}
-
-void Scene::TakeDeterminismSample() {}
 
 void Scene::PlayLights() {
     gProfiler->BeginTime(kProfilerLightsPlaytime);

@@ -149,7 +149,7 @@ TEST_F(FrameGLTest, SavedFrameHasTheWindowSizeTheRightWayUp) {
         }
     }
     // A picture that is not written is reported.
-    EXPECT_FALSE(mRenderer->RenderFrame(scene.get(), false, false, "..\\Textures\\frame.png", true));
+    EXPECT_FALSE(mRenderer->RenderFrame(scene.get(), false, false, "..\\NoSuchFolder\\frame.png", true));
 }
 
 TEST_F(FrameGLTest, ThumbnailShowsTheRobotInA256Square) {

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/os_files.h"
 #include "render/image.h"
 #include "render/image_cache.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/picture_tree.h"
 
 using namespace ZRK;
@@ -354,11 +362,6 @@ TEST_F(ImageFileTest, SaveScaledWritesBottomRowFirstPixelsScaledByTheExtension) 
     ExpectPixel(Kept(read, 0, 0), 255, 0, 0, 255);
     ExpectPixel(Kept(read, 1, 1), 0, 0, 255, 255);
 
-    // An existing file is not overwritten.
-    const uint8_t other[16] = {};
-    EXPECT_FALSE(writer.SaveScaled(path, 2, 2, true, 0, 0, other));
-    ASSERT_TRUE(read.Load("Saved\\frame.png"));
-    ExpectPixel(Kept(read, 0, 0), 255, 0, 0, 255);
 
     // Scaled 2 x 2 -> 4 x 6 as RGB JPEG, and bilinear PNG scaling keeps flat colours.
     const uint8_t grey[12] = {128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
@@ -381,4 +384,49 @@ TEST_F(ImageFileTest, SaveScaledWritesBottomRowFirstPixelsScaledByTheExtension) 
     EXPECT_FALSE(writer.SaveScaled(scaled, 0, 2, true, 0, 0, flat));
     EXPECT_FALSE(writer.SaveScaled(scaled, 2, 2, true, 0, 0, nullptr));
     EXPECT_FALSE(writer.SaveScaled(FromNativePath(mTree.NativePath("Saved\\none.xyz")), 2, 2, true, 0, 0, flat));
+}
+
+TEST_F(ImageFileTest, SavingReplacesAPictureOnlyWhenTheNewOneIsWrittenWhole) {
+    ASSERT_EQ(std::system(("mkdir -p '" + mTree.NativePath("Saved") + "'").c_str()), 0);
+    const std::string native = mTree.NativePath("Saved\\thumb.png");
+    const std::string path = FromNativePath(native);
+    const uint8_t red[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    Image writer;
+    ASSERT_TRUE(writer.SaveScaled(path, 2, 2, true, 0, 0, red));
+    ASSERT_EQ(chmod(native.c_str(), 0640), 0);
+
+    // An existing file is replaced and keeps its permissions.
+    const uint8_t blue[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(writer.SaveScaled(path, 2, 2, true, 0, 0, blue));
+    Image read;
+    ASSERT_TRUE(read.Load("Saved\\thumb.png"));
+    ExpectPixel(Kept(read, 0, 0), 0, 0, 255, 255);
+    struct stat info;
+    ASSERT_EQ(stat(native.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // On a full disk the save reports failure: the old picture stays, a new
+    // one leaves no file, and no temporary file is left behind.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    for (const char* name : {"Saved\\thumb.png", "Saved\\frame.jpg"}) {
+        SCOPED_TRACE(name);
+        bool saved = true;
+        {
+            ZRK::test::FileSizeLimit full(200);
+            ASSERT_TRUE(full.IsSet());
+            saved = writer.SaveScaled(FromNativePath(mTree.NativePath(name)), 64, 64, true, 0, 0, noise.data());
+        }
+        EXPECT_FALSE(saved);
+    }
+    ASSERT_TRUE(read.Load("Saved\\thumb.png"));
+    EXPECT_EQ(read.mFullWidth, 2);
+    ExpectPixel(Kept(read, 0, 0), 0, 0, 255, 255);
+    DIR* folder = opendir(mTree.NativePath("Saved").c_str());
+    ASSERT_NE(folder, nullptr);
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(folder))
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    closedir(folder);
+    EXPECT_EQ(names, std::vector<std::string>{"thumb.png"});
 }

@@ -190,8 +190,8 @@ TEST_F(RendererFrameTest, CaptureReportsWhetherThePictureWasWritten) {
     ASSERT_TRUE(saved.Load("frame.png"));
     EXPECT_EQ(saved.mFullWidth, 320);
     EXPECT_EQ(saved.mFullHeight, 200);
-    // The picture library does not replace a file, and a missing folder cannot be written.
-    EXPECT_FALSE(mRenderer->RenderFrame(nullptr, false, true, name, true));
+    // A second frame of that name replaces the first; a missing folder cannot be written.
+    EXPECT_TRUE(mRenderer->RenderFrame(nullptr, false, true, name, true));
     EXPECT_FALSE(mRenderer->RenderFrame(nullptr, false, true, "..\\NoSuchFolder\\frame.png", true));
 }
 

@@ -1,0 +1,137 @@
+// Recordings of runs, replays and frame capture: the recording file, the
+// reference samples, and switching capture on and off.
+#include "game/recording.h"
+
+#include "foundation/files.h"
+#include "game/zrk_game.h"
+
+namespace ZRK {
+
+const char* const kRecordingFileName = "Scenes\\recording01.zrr";
+
+namespace {
+
+const ColorRGBA kRecordingMessageColour(255, 80, 80, 255);
+const int kRecordingMessageMs = 2000;
+
+}  // namespace
+
+int64_t GetRecordingSize(int32_t samples, int32_t blocks) {
+    if (samples < 0 || blocks < 0) return -1;
+    const int64_t size = 1 + 4 + 8 * static_cast<int64_t>(samples) + 1 + 4 +
+                         static_cast<int64_t>(kKeyBlockSize) * static_cast<int64_t>(blocks);
+    return size <= INT32_MAX ? size : -1;
+}
+
+bool WriteRecording(ByteStream& stream, const Array<DeterminismSample>& samples, const Array<KeyBlock>& blocks) {
+    const int64_t size = GetRecordingSize(samples.mCount, blocks.mCount);
+    if (size < 0 || stream.mCursor < 0 || size > INT32_MAX - stream.mCursor) return false;
+    const int32_t start = stream.mCursor;
+    // One allocation for the whole file rather than one per kilobyte.
+    stream.mGrowStep = static_cast<int32_t>(size);
+    stream.WriteByte(kRecordingVersion);
+    stream.WriteInt(samples.mCount);
+    for (const DeterminismSample& sample : samples) {
+        stream.WriteInt(sample.mTick);
+        stream.WriteInt(sample.mChecksum);
+    }
+    stream.WriteRecordArray(blocks);
+    stream.mGrowStep = ByteStream::kDefaultGrowStep;
+    return stream.mCursor - start == size;
+}
+
+bool ReadRecording(ByteStream& stream, Array<DeterminismSample>& samples, Array<KeyBlock>& blocks) {
+    uint8_t version = 0;
+    if (!stream.ReadByte(version) || version != kRecordingVersion) return false;
+    int32_t n = 0;
+    stream.ReadInt(n);
+    if (n < 0) return false;
+    // No more samples than the bytes left can hold.
+    if (n > stream.GetBytesLeft() / 8) n = stream.GetBytesLeft() / 8;
+    EmptySamples(samples);
+    if (!samples.Resize(n > samples.mCapacity ? n : samples.mCapacity, n)) return false;
+    for (DeterminismSample& sample : samples) {
+        sample = DeterminismSample{0, 0, nullptr, 0};
+        stream.ReadInt(sample.mTick);
+        stream.ReadInt(sample.mChecksum);
+    }
+    return stream.ReadRecordArray(blocks);
+}
+
+std::string GetCaptureFolderName(const std::string& dataDirectory, const LocalTime& time) {
+    return dataDirectory + "Recordings\\recording " + FormatTimeStamp(time);
+}
+
+void ZRKGame::SetReferenceSamples() {
+    if (!CopySamples(mReferenceSamples, mDeterminismSamples))
+        ShowRecordingMessage("NO MEMORY FOR THE SAMPLES OF THE RUN");
+}
+
+void ZRKGame::Replay() {
+    if (!mReplaying) SetReferenceSamples();
+    Clear(true);
+}
+
+bool ZRKGame::SaveRecording() { return SaveRecordingTo(GetDataDirectory() + kRecordingFileName); }
+
+bool ZRKGame::LoadRecording() { return LoadRecordingFrom(GetDataDirectory() + kRecordingFileName); }
+
+bool ZRKGame::SaveRecordingTo(const std::string& path) {
+    ByteStream stream;
+    // The old file is replaced only once the new one is written whole.
+    if (WriteRecording(stream, mReferenceSamples, mRecordedKeyBlocks) && stream.SaveToFile(path)) return true;
+    ShowRecordingMessage("RECORDING NOT SAVED: " + path);
+    return false;
+}
+
+bool ZRKGame::LoadRecordingFrom(const std::string& path) {
+    ByteStream stream;
+    if (!stream.LoadFromFile(path)) return false;
+    return ReadRecording(stream, mReferenceSamples, mRecordedKeyBlocks);
+}
+
+bool ZRKGame::CreateRecordingFolder() { return CreateRecordingFolderIn(GetDataDirectory(), GetLocalTime()); }
+
+bool ZRKGame::CreateRecordingFolderIn(const std::string& dataDirectory, const LocalTime& now) {
+    if (mCaptureFrames) {
+        mCaptureFrames = false;
+        return true;
+    }
+    mCaptureCounter = 0;
+    mCaptureFolder = GetCaptureFolderName(dataDirectory, now);
+    const std::string recordings = dataDirectory + "Recordings";
+    if (!IsFolder(recordings)) CreateFolder(recordings);
+    // A capture started again within the same second uses the same folder.
+    if (!CreateFolder(mCaptureFolder) && !IsFolder(mCaptureFolder)) {
+        ShowRecordingMessage("FRAME CAPTURE OFF: CANNOT CREATE " + mCaptureFolder);
+        return false;
+    }
+    mCaptureFolder += "\\";
+    mCaptureFrames = true;
+    return true;
+}
+
+void ZRKGame::StopCaptureAfterFailedFrame(const std::string& fileName) {
+    mCaptureFrames = false;
+    ShowRecordingMessage("FRAME CAPTURE OFF: CANNOT SAVE " + fileName);
+}
+
+void ZRKGame::ShowRecordingMessage(const std::string& text) {
+    mRecordingMessage = text;
+    mRecordingMessageMs = kRecordingMessageMs;
+}
+
+void ZRKGame::DrawRecordingMessage() {
+    DrawBatch& batch = mBatches[kSceneBatchStatusMessages];
+    batch.BuildText(std::string(), 12.0f, ColorRGBA(255, 255, 255, 255), 0.0f, 0.0f);
+    AppendRecordingMessage(batch);
+    if (mRecordingMessageMs > 0) mRecordingMessageMs -= mLastDeltaMs > 0 ? mLastDeltaMs : 0;
+}
+
+void ZRKGame::AppendRecordingMessage(DrawBatch& batch) const {
+    if (mRecordingMessageMs <= 0 || mRecordingMessage.empty()) return;
+    batch.BuildTextAligned(mRecordingMessage, 8.0f, kRecordingMessageColour, true, false,
+                           static_cast<float>(mWindowWidth) / 2.0f, 60.0f);
+}
+
+}  // namespace ZRK
