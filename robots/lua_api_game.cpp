@@ -22,6 +22,7 @@ luabind::scope ZRKGameApi() {
         .def("AskToResizeWindow", &G::AskToResizeWindow)
         .def("UnEscapeString", &GameUnEscapeString)
         .def("Reset", &G::Reset)
+        .def("Replay", &G::Replay)
         .def("GetCurrentFPS", &G::GetCurrentFPS)
         .def("SetPhysicsFrequency", &G::SetPhysicsFrequency)
         .def("GetPhysicsFrequency", &G::GetPhysicsFrequency)

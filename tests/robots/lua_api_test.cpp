@@ -112,6 +112,10 @@ TEST_F(LuaApiTest, ZrkAndSceneAreOneWorld) {
     EXPECT_EQ(Eval("zrk:SetWannaResizeWindowSizeX(800) zrk:AskToResizeWindow() return zrk:GetWannaResizeWindowSizeX()"),
               "800");
     EXPECT_TRUE(Game().mWannaResizeWindow);
+    EXPECT_TRUE(mWorld.Runs("zrk:Replay()"));
+    EXPECT_EQ(Game().mReplaying, 1);
+    EXPECT_TRUE(mWorld.Runs("zrk:Reset()"));
+    EXPECT_EQ(Game().mReplaying, 0);
 }
 
 TEST_F(LuaApiTest, ToyValuesAreCopiesAndItsNameIsItsOwn) {
