@@ -144,6 +144,8 @@ void ZRKGame::Update() {
     UpdateCursor();
     mCamera.Update(mLastDeltaMs);
     DrawRecordingMessage();
+    UpdateVisibleRects();
+    AssignLightsToToyCells();
     in.ClearFrame();
 }
 

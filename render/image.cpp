@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "foundation/byte_stream.h"
 #include "foundation/os_files.h"
@@ -77,35 +78,54 @@ bool IsPngComplete(const uint8_t* data, size_t size) {
     }
 }
 
-// A JPEG is handed to the decoder only when a frame header with an allowed
-// size is found among whole segments before the scan data.
-bool IsJpegSizeAllowed(const uint8_t* data, size_t size) {
+// A JPEG is handed to the decoder only when every marker segment lies whole
+// inside the file, a frame header with an allowed size comes before the first
+// scan and a scan follows: the decoder does not return from a segment whose
+// length runs past the end of the data. The entropy-coded data of a scan may
+// be cut short (the decoder pads it); the markers inside and after it are
+// checked like the ones before.
+bool IsJpegComplete(const uint8_t* data, size_t size) {
     if (!HasJpegSignature(data, size)) return false;
     size_t at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != 0xFF) return false;
-        uint8_t marker = data[at + 1];
+    bool frame = false;
+    bool scan = false;
+    while (at < size) {
+        if (data[at] != 0xFF) {
+            if (!scan) return false;  // only scan data lies between segments
+            ++at;
+            continue;
+        }
+        if (size - at < 2) break;
+        const uint8_t marker = data[at + 1];
         if (marker == 0xFF) {  // fill byte
             ++at;
             continue;
         }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a length
+        if (marker == 0xD9) break;  // end of image
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            // A stuffed zero, TEM, a restart marker or SOI: no length follows.
+            if (marker == 0x00 && !scan) return false;
             at += 2;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) return false;  // end or scan before any frame header
-        uint32_t length = ReadBigEndian16(data + at + 2);
+        if (size - at < 4) return false;
+        const uint32_t length = ReadBigEndian16(data + at + 2);
         if (length < 2 || length > size - at - 2) return false;
-        bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frameHeader) {
             if (length < 7) return false;
-            uint32_t height = ReadBigEndian16(data + at + 5);
-            uint32_t width = ReadBigEndian16(data + at + 7);
-            return IsSideAllowed(width) && IsSideAllowed(height);
+            const uint32_t height = ReadBigEndian16(data + at + 5);
+            const uint32_t width = ReadBigEndian16(data + at + 7);
+            if (!IsSideAllowed(width) || !IsSideAllowed(height)) return false;
+            frame = true;
+        } else if (marker == 0xDA) {  // start of scan
+            if (!frame) return false;
+            scan = true;
         }
-        at += 2 + length;
+        at += 2 + static_cast<size_t>(length);
     }
-    return false;
+    return frame && scan;
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -173,23 +193,27 @@ void Image::ForgetPixels() {
 }
 
 bool Image::Load(const std::string& name) {
-    ForgetPixels();
-    mLoadFailed = 1;
-    if (!IsPictureNameInsideTree(name)) return false;
+    // A failed decode leaves the pixels as they were and sets the load-failed
+    // flag, so that an image without pixels is not decoded again on every request.
+    auto fail = [this] {
+        mLoadFailed = 1;
+        return false;
+    };
+    if (!IsPictureNameInsideTree(name)) return fail();
 
     ByteStream file;
-    if (!file.LoadFromFile("..\\Textures\\" + name) || file.mSize <= 0 || !file.mData) return false;
+    if (!file.LoadFromFile("..\\Textures\\" + name) || file.mSize <= 0 || !file.mData) return fail();
     const uint8_t* data = file.mData;
     size_t size = static_cast<size_t>(file.mSize);
     ILenum type;
     if (HasPngSignature(data, size)) {
-        if (!IsPngComplete(data, size)) return false;
+        if (!IsPngComplete(data, size)) return fail();
         type = IL_PNG;
     } else if (HasJpegSignature(data, size)) {
-        if (!IsJpegSizeAllowed(data, size)) return false;
+        if (!IsJpegComplete(data, size)) return fail();
         type = IL_JPG;
     } else {
-        return false;
+        return fail();
     }
 
     EnsureImageLibrary();
@@ -214,19 +238,21 @@ bool Image::Load(const std::string& name) {
     const uint8_t* decoded = ok ? ilGetData() : nullptr;
     ok = ok && decoded && (channels == 3 || channels == 4) && IsSideAllowed(static_cast<uint32_t>(width)) &&
          IsSideAllowed(static_cast<uint32_t>(height));
-    if (TakeLibraryErrors() > 0) ok = false;
+    // An error the library reports after it decoded the picture (a damaged
+    // scan, say) makes the result false, but the pixels are kept.
+    const bool libraryError = TakeLibraryErrors() > 0;
+    Array<uint8_t> pixels;
     int32_t bytes = width * height * channels;
-    if (ok && mPixels.Resize(bytes, bytes))
-        std::memcpy(mPixels.mItems, decoded, static_cast<size_t>(bytes));
+    if (ok && pixels.Resize(bytes, bytes))
+        std::memcpy(pixels.mItems, decoded, static_cast<size_t>(bytes));
     else
         ok = false;
     ilBindImage(0);
     ilDeleteImages(1, &id);
-    if (!ok) {
-        ForgetPixels();
-        return false;
-    }
+    if (!ok) return fail();
 
+    ForgetPixels();
+    mPixels = std::move(pixels);
     mName = name;
     mLoaded = 1;
     mLoadFailed = 0;
@@ -243,13 +269,14 @@ bool Image::Load(const std::string& name) {
     } else {
         ExpandToRGBA();
     }
-    return true;
+    return !libraryError;
 }
 
 bool Image::EnsureLoaded() {
     if (mLoaded) return true;
     if (mLoadFailed || mName.empty()) return false;
-    return Load(mName);
+    Load(mName);
+    return mLoaded != 0;
 }
 
 bool Image::SaveScaled(const std::string& name, int32_t width, int32_t height, bool withAlpha, int32_t outWidth,

@@ -42,9 +42,11 @@ public:
     Image& operator=(const Image&) = delete;
 
     // Decodes "..\Textures\" + name (PNG or JPEG), trims it to its visible
-    // pixels and cleans the transparent ones. On failure (a name outside the
-    // tree, a missing, truncated or corrupt file, a side above kMaxPictureSide)
-    // no pixels are kept, loaded is 0 and load failed is 1.
+    // pixels and cleans the transparent ones. A failed decode (a name outside
+    // the tree, a missing, truncated or corrupt file, a side above
+    // kMaxPictureSide) sets load failed and leaves the pixels as they were (a
+    // loaded image stays loaded). An error the library reports after decoding
+    // gives false with the new pixels loaded.
     bool Load(const std::string& name);
     // True when the pixels are valid, decoding the image by its name first when
     // needed; a set load-failed flag is not retried.

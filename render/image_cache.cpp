@@ -24,7 +24,8 @@ Image* ImageCache::Get(const std::string& name) {
     if (image) return image->EnsureLoaded() ? image : nullptr;
     if (!IsPictureNameInsideTree(name)) return nullptr;
     image = new Image();
-    if (!image->Load(name) || !mImages.Add(image)) {
+    image->Load(name);  // an error reported after decoding still leaves the pixels
+    if (!image->mLoaded || !mImages.Add(image)) {
         Image::Delete(image);
         return nullptr;
     }

@@ -68,7 +68,7 @@ Texture* TextureLibrary::GetLoadedTexture(const std::string& name) {
 void TextureLibrary::ReloadTexture(const std::string& fileName) {
     Image* image = gImageCache ? gImageCache->Find(fileName) : nullptr;
     if (!image) return;
-    image->Load(fileName);  // sets the load-failed flag exactly when this decode fails
+    image->Load(fileName);  // a failed decode keeps the picture it had
     for (int32_t i = mTextures.mCount - 1; i >= 0; --i) {
         Texture* texture = mTextures[i];
         if (texture->mFileName != fileName) continue;

@@ -5,6 +5,7 @@
 
 #include "foundation/color.h"
 #include "scene/explosion.h"
+#include "scene/grid_layout.h"
 #include "scene/mesh_geometry.h"
 #include "scene/toy.h"
 
@@ -75,39 +76,10 @@ bool CollisionGrid::Setup(const RectF& bounds) {
     mTerrainSegments.Free();
     mToyEdges.Free();
 
-    const float limit = 536870912.0f;  // 2^29: the corners and sizes stay well within int32
-    const float corners[4] = {bounds.mP1.mX, bounds.mP1.mY, bounds.mP2.mX, bounds.mP2.mY};
-    for (float c : corners)
-        if (!(c > -limit && c < limit)) return false;
-    int32_t originX = static_cast<int32_t>(bounds.mP1.mX) - 1;
-    int32_t originY = static_cast<int32_t>(bounds.mP1.mY) - 1;
-    int32_t endX = static_cast<int32_t>(bounds.mP2.mX) + 1;
-    int32_t endY = static_cast<int32_t>(bounds.mP2.mY) + 1;
-    int32_t sizeX = endX - originX;
-    int32_t sizeY = endY - originY;
-    if (sizeX <= 0 || sizeY <= 0) return false;
-
-    int32_t cellsX = 1, cellsY = 1, xBits = 0;
-    while (cellsX < (sizeX >> mCellShift)) {
-        cellsX <<= 1;
-        ++xBits;
-    }
-    while (cellsY < (sizeY >> mCellShift)) cellsY <<= 1;
-    int64_t count = int64_t(cellsX) * cellsY;
-    if (count > kMaxCellCount) return false;
-    if (count < 2) {  // the stores need two cells at least
-        cellsX = 2;
-        xBits = 1;
-        count = 2 * int64_t(cellsY);
-    }
-
-    // Centred on the requested rectangle.
-    int32_t halfAddedX = (cellsX * mCellSize - sizeX) / 2;
-    int32_t halfAddedY = (cellsY * mCellSize - sizeY) / 2;
-    originX -= halfAddedX;
-    endX += halfAddedX;
-    originY -= halfAddedY;
-    endY += halfAddedY;
+    // The stores need two cells at least.
+    GridLayout layout;
+    if (!LayOutGrid(bounds, mCellShift, 2, layout) || layout.mCellCount > kMaxCellCount) return false;
+    const int64_t count = layout.mCellCount;
 
     if (!mTerrainLists.Init(static_cast<int32_t>(count)) || !mToyLists.Init(static_cast<int32_t>(count)) ||
         !mTerrainSegments.Resize(mTerrainLists.mLinks.mCount, mTerrainLists.mLinks.mCount) ||
@@ -116,13 +88,13 @@ bool CollisionGrid::Setup(const RectF& bounds) {
         mToyLists.Init(0);
         return false;
     }
-    mOriginX = originX;
-    mOriginY = originY;
-    mEndX = endX;
-    mEndY = endY;
-    mCellsX = cellsX;
-    mCellsY = cellsY;
-    mXBits = xBits;
+    mOriginX = layout.mX0;
+    mOriginY = layout.mY0;
+    mEndX = layout.mX1;
+    mEndY = layout.mY1;
+    mCellsX = layout.mCellsX;
+    mCellsY = layout.mCellsY;
+    mXBits = layout.mXBits;
     mCellCount = static_cast<int32_t>(count);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "foundation/rect.h"
 #include "foundation/text.h"
 #include "render/image.h"
+#include "scene/mesh_geometry.h"
 
 namespace ZRK {
 
@@ -131,6 +132,47 @@ bool PictureShape::GetOrBuild(PictureShape*& holder, int32_t cropX, int32_t crop
     if (settings.mCentred) VectorFArray::SubVector(outline.mItems, n, centre);
     CloseOutline(outline);
     holder = shape;
+    return true;
+}
+
+bool PictureShape::MapIntoBentFill(PictureShape& out, const PictureShape& cached, const VectorI& cellCounts,
+                                   const VectorI& pictureSize, const Array<BatchTriangle>& triangles,
+                                   const Array<int32_t>& halfTriangle, const Array<VectorF>& picturePoints,
+                                   const Array<VectorF>& bentPoints) {
+    const int32_t columns = cellCounts.mX;
+    const int32_t rows = cellCounts.mY;
+    if (columns < 1 || rows < 1 || pictureSize.mX < 1 || pictureSize.mY < 1) return false;
+    const int32_t n = cached.mOutline.mCount;
+    if (n < 1) return false;
+    const VectorF size(static_cast<float>(pictureSize.mX), static_cast<float>(pictureSize.mY));
+    const VectorF cell = size / VectorF(static_cast<float>(columns), static_cast<float>(rows));
+    // Built aside: a failure leaves out's outline as it was.
+    Array<VectorF> bent(1);
+    if (!bent.Resize(n + 1, n)) return false;
+    for (int32_t i = n - 1; i >= 0; --i) {
+        const VectorF p = cached.mOutline[i];
+        if (!(p.mX >= 0.0f && p.mY >= 0.0f && p.mX <= size.mX && p.mY <= size.mY)) return false;
+        int32_t cx = static_cast<int32_t>(p.mX / cell.mX);
+        int32_t cy = static_cast<int32_t>(p.mY / cell.mY);
+        if (cx > columns - 1) cx = columns - 1;
+        if (cy > rows - 1) cy = rows - 1;
+        const VectorF f = p - VectorF(static_cast<float>(cx), static_cast<float>(cy)) * cell;
+        const bool upperRight = f.mY / cell.mY < f.mX / cell.mX;
+        const int64_t half = 2 * (static_cast<int64_t>(cy) * columns + cx) + (upperRight ? 1 : 0);
+        if (half >= halfTriangle.mCount) return false;
+        const int32_t t = halfTriangle[static_cast<int32_t>(half)];
+        if (t < 0 || t >= triangles.mCount) return false;
+        const BatchTriangle& triangle = triangles[t];
+        const int32_t corners[3] = {triangle.mA, triangle.mB, triangle.mC};
+        for (int32_t corner : corners)
+            if (corner >= picturePoints.mCount || corner >= bentPoints.mCount) return false;
+        bent[i] = MapPointBetweenTriangles(p, picturePoints[corners[0]], picturePoints[corners[1]],
+                                           picturePoints[corners[2]], bentPoints[corners[0]],
+                                           bentPoints[corners[1]], bentPoints[corners[2]]);
+    }
+    out.mOutline = std::move(bent);
+    out.mSettings = cached.mSettings;
+    CloseOutline(out.mOutline);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "foundation/array.h"
 #include "foundation/vector.h"
+#include "render/triangle_grid.h"
 #include "scene/toy_mesh.h"
 
 namespace ZRK {
@@ -57,6 +58,15 @@ public:
     // to the cached shape; a failed build leaves nothing in the list.
     static bool GetOrBuild(PictureShape*& holder, int32_t cropX, int32_t cropY, int32_t cropWidth,
                            int32_t cropHeight, Image* image, PtrArray<PictureShape>& list);
+    // Carries the cached outline (picture pixels) into a bent fill: each point
+    // keeps its place inside the fill triangle of its half-cell, moved from the
+    // triangle's picture points to its bent points. The outline is built aside
+    // and replaces out's (which takes the cached settings) only on success;
+    // false for a point outside the picture or in an empty half-cell.
+    static bool MapIntoBentFill(PictureShape& out, const PictureShape& cached, const VectorI& cellCounts,
+                                const VectorI& pictureSize, const Array<BatchTriangle>& triangles,
+                                const Array<int32_t>& halfTriangle, const Array<VectorF>& picturePoints,
+                                const Array<VectorF>& bentPoints);
 };
 
 // A texture's list of picture shapes.

@@ -63,12 +63,17 @@ Scene::~Scene() {
 void Scene::Clear(bool replay) {
     gProfiler->ClearTime(kProfilerFramePlaytimeAvg);
     gProfiler->SetInt(kProfilerFrameNumber, 0);
-    for (BendObject* object : mBendObjects) object->ResetForRestart();
+    bool terrainMoved = false;
+    for (BendObject* object : mBendObjects) terrainMoved = object->ResetForRestart() || terrainMoved;
+    if (terrainMoved) {
+        RebuildTerrainCollision();
+        mCollisionGrid.BuildEdgeMesh();
+    }
     mToys.Clear(&mCollisionGrid);
     mParticleSystems.Clear();
     mJoints.Clear();
     mRobots.Clear();
-    mLayers.Clear();
+    mLayers.Clear(512, 512);
     mRandom.mSeed = mRandom.mStartingSeed;
     mTick = 0;
     EmptySamples(mDeterminismSamples);
@@ -81,6 +86,7 @@ void Scene::Clear(bool replay) {
         mRecording = 1;
         mReplaying = 0;
     }
+    AssignObjectsToLayers();
 }
 
 bool Scene::SetPhysicsFrequency(int32_t ticksPerSecond) {

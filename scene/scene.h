@@ -141,10 +141,30 @@ public:
     void MeasureJoints();
     void RunRobotScripts();
 
-    // Files the terrain again: every bend object that collides is added to the
-    // collision grid's terrain side (its slot stored in the object), then the
-    // edges lying inside other terrain objects are marked covered.
+    // Files the terrain again: every bend object that collides and lies on a
+    // layer of depth factor 1 is added to the collision grid's terrain side
+    // (its slot stored in the object), then the edges lying inside other
+    // terrain objects are marked covered.
     void RebuildTerrainCollision();
+
+    // Layers and lights.
+    // Every layer's view from the camera; layer 0's view becomes the draw
+    // options' visible rectangle.
+    void UpdateVisibleRects();
+    // Every layer's bend-object list emptied, then each bend object appended,
+    // in scene order, to the list of its layer (skipped when it has none).
+    void AssignObjectsToLayers();
+    // The light grid over -10000..10000 on both axes, every light filed, from
+    // the last to the first, over the square of its reach.
+    void RebuildLightGrid();
+    // The lights of every cell of the lit bend objects' fills (after terrain
+    // changes), respectively of the visible toys' sprites (every frame).
+    void AssignLightsToTerrainCells();
+    void AssignLightsToToyCells();
+    // Makes loaded terrain usable: every bend object reloads its picture, the
+    // terrain is filed again, the objects go to their layers, the lights are
+    // filed and assigned, and the collision grid's debug meshes are rebuilt.
+    void RefreshTerrainObjects();
 
     // Removes a joint from every list that holds it (its robot, both toys) and
     // deletes it from the scene's joint list.

@@ -10,16 +10,12 @@
 #include "foundation/fast_name.h"
 #include "foundation/rect.h"
 #include "foundation/vector.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ZRK;
-    if (size == 0 || size > (1 << 20)) return 0;
     ByteStream stream;
-    stream.mData = static_cast<uint8_t*>(std::malloc(size));
-    if (!stream.mData) return 0;
-    std::memcpy(stream.mData, data, size);
-    stream.mSize = static_cast<int32_t>(size);
-    stream.mCursor = 0;
+    if (!LoadFuzzInput(data, size, stream)) return 0;
 
     // Every read either takes its value or leaves the cursor; stop when a
     // whole round takes nothing.

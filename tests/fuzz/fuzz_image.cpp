@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
 
     Image image;
-    if (image.Load("input.png")) {
+    image.Load("input.png");
+    if (image.mLoaded) {
         Array<VectorF> outline;
         image.TraceOutline(outline, 128, RectI(0, 0, image.mFullWidth, image.mFullHeight));
         Array<uint8_t> copy;

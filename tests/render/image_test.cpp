@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -265,14 +267,92 @@ TEST_F(ImageFileTest, FailedDecodesKeepNoPixels) {
     }
     EXPECT_EQ(mTree.Cache().mImages.mCount, 0);
 
-    // A good picture whose file goes bad loses its pixels on the next decode.
+    // A good picture whose file goes bad keeps the picture it had.
     Image* cached = mTree.Cache().Get("Toys\\whole.png");
     ASSERT_NE(cached, nullptr);
+    const int32_t keptWidth = cached->mKeptWidth;
     ASSERT_TRUE(mTree.WriteBytes("Toys\\whole.png", garbage, sizeof(garbage)));
     EXPECT_FALSE(cached->Load("Toys\\whole.png"));
-    EXPECT_EQ(cached->mLoaded, 0);
-    EXPECT_EQ(cached->mPixels.mCount, 0);
-    EXPECT_EQ(mTree.Cache().Get("Toys\\whole.png"), nullptr);
+    EXPECT_FALSE(cached->Load("Toys\\missing.png"));
+    EXPECT_EQ(cached->mLoaded, 1);
+    EXPECT_EQ(cached->mLoadFailed, 1);
+    EXPECT_EQ(cached->mName, "Toys\\whole.png");
+    EXPECT_EQ(cached->mKeptWidth, keptWidth);
+    EXPECT_EQ(cached->mPixels.mCount, keptWidth * cached->mKeptHeight * 4);
+    EXPECT_EQ(mTree.Cache().Get("Toys\\whole.png"), cached);
+}
+
+TEST_F(ImageFileTest, AnErrorReportedAfterDecodingKeepsThePixels) {
+    // A JPEG whose end marker became a restart marker: the library decodes
+    // it and then reports the missing end.
+    PicturePixels pixels(12, 9);
+    pixels.Fill(0, 0, 12, 9, 40, 200, 90, 255);
+    ASSERT_TRUE(mTree.WritePicture("Photos\\whole.jpg", pixels, false));
+    Array<uint8_t> jpeg;
+    ASSERT_TRUE(mTree.ReadBytes("Photos\\whole.jpg", jpeg));
+    ASSERT_GT(jpeg.mCount, 4);
+    ASSERT_EQ(jpeg[jpeg.mCount - 1], 0xD9);
+    jpeg[jpeg.mCount - 1] = 0xD0;
+    ASSERT_TRUE(mTree.WriteBytes("Photos\\damaged.jpg", jpeg.mItems, static_cast<size_t>(jpeg.mCount)));
+    Image image;
+    EXPECT_FALSE(image.Load("Photos\\damaged.jpg"));
+    EXPECT_EQ(image.mLoaded, 1);
+    EXPECT_EQ(image.mLoadFailed, 0);
+    EXPECT_EQ(image.mName, "Photos\\damaged.jpg");
+    EXPECT_EQ(image.mKeptWidth, 12);
+    EXPECT_EQ(image.mKeptHeight, 9);
+    EXPECT_EQ(image.mPixels.mCount, 12 * 9 * 4);
+    // The picture cache keeps it, and so do its textures.
+    Image* cached = mTree.Cache().Get("Photos\\damaged.jpg");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->mLoaded, 1);
+    EXPECT_TRUE(cached->EnsureLoaded());
+}
+
+TEST_F(ImageFileTest, JpegSegmentsRunningPastTheEndAreRefused) {
+    // A frame header, then an APP8 segment whose length runs past the end: the
+    // decoder would never return from it.
+    const uint8_t looping[] = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x00, 0x08, 0x00, 0x08, 0x03, 0x01,
+                               0x11, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00, 0xff, 0xe8, 0x00, 0x10};
+    ASSERT_TRUE(mTree.WriteBytes("Photos\\looping.jpg", looping, sizeof(looping)));
+    Image image;
+    EXPECT_FALSE(image.Load("Photos\\looping.jpg"));
+    EXPECT_EQ(image.mLoadFailed, 1);
+
+    // Every cut of a real JPEG returns, and a cut inside a segment before the
+    // scan data is refused before decoding.
+    PicturePixels pixels(12, 9);
+    pixels.Fill(0, 0, 12, 9, 200, 40, 90, 255);
+    ASSERT_TRUE(mTree.WritePicture("Photos\\whole.jpg", pixels, false));
+    Array<uint8_t> bytes;
+    ASSERT_TRUE(mTree.ReadBytes("Photos\\whole.jpg", bytes));
+    int32_t scan = -1;
+    for (int32_t i = 2; i + 1 < bytes.mCount && scan < 0; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) scan = i;
+    ASSERT_GT(scan, 0);
+    for (int32_t length = 0; length < bytes.mCount; ++length) {
+        // Written straight into the folder made above: quicker than the tree's writer.
+        FILE* file = std::fopen(mTree.NativePath("Photos\\cut.jpg").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.mItems, 1, static_cast<size_t>(length), file), static_cast<size_t>(length));
+        std::fclose(file);
+        Image cut;
+        const bool loaded = cut.Load("Photos\\cut.jpg");
+        if (length <= scan + 4) {
+            ASSERT_FALSE(loaded) << length;
+            ASSERT_EQ(cut.mLoaded, 0) << length;
+        }
+    }
+    // An APP segment after the scan data, in place of the end marker, whose
+    // length runs past the end.
+    ASSERT_EQ(bytes[bytes.mCount - 1], 0xD9);
+    bytes[bytes.mCount - 1] = 0xE1;
+    bytes.Add(0x7F);
+    bytes.Add(0x00);
+    ASSERT_TRUE(mTree.WriteBytes("Photos\\tail.jpg", bytes.mItems, static_cast<size_t>(bytes.mCount)));
+    Image tailed;
+    EXPECT_FALSE(tailed.Load("Photos\\tail.jpg"));
+    EXPECT_EQ(tailed.mLoaded, 0);
 }
 
 TEST_F(ImageFileTest, EveryTruncationOfAPngFailsCleanly) {
@@ -286,8 +366,12 @@ TEST_F(ImageFileTest, EveryTruncationOfAPngFailsCleanly) {
     ASSERT_TRUE(image.Load("Toys\\small.png"));
     for (int32_t length = 0; length < png.mCount; ++length) {
         ASSERT_TRUE(mTree.WriteBytes("Toys\\cut.png", png.mItems, static_cast<size_t>(length)));
+        Image cut;
+        ASSERT_FALSE(cut.Load("Toys\\cut.png")) << length;
+        ASSERT_EQ(cut.mPixels.mCount, 0) << length;
+        // A loaded image keeps its picture.
         ASSERT_FALSE(image.Load("Toys\\cut.png")) << length;
-        ASSERT_EQ(image.mPixels.mCount, 0) << length;
+        ASSERT_EQ(image.mName, "Toys\\small.png") << length;
     }
     // A chunk length pointing past the end of the file.
     png[33] = 0x7F;

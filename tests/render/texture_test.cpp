@@ -346,7 +346,7 @@ TEST_F(TextureTreeTest, RescanReloadsChangedAddsNewAndUnloadsRemovedPictures) {
     EXPECT_EQ(library.mPreviousScan.mFolders.mCount, 1);
 }
 
-TEST_F(TextureTreeTest, AReloadThatFailsLeavesTheTexturesUnloaded) {
+TEST_F(TextureTreeTest, AReloadThatFailsKeepsThePictureTheTexturesHad) {
     ASSERT_TRUE(Write("Toys\\a.png", 8, 8, RectI(0, 0, 8, 8)));
     ASSERT_TRUE(mTree.SetWriteTime("Toys\\a.png", 1000000));
     TextureLibrary& library = Library();
@@ -357,15 +357,17 @@ TEST_F(TextureTreeTest, AReloadThatFailsLeavesTheTexturesUnloaded) {
     ASSERT_TRUE(mTree.WriteBytes("Toys\\a.png", garbage, sizeof(garbage)));
     ASSERT_TRUE(mTree.SetWriteTime("Toys\\a.png", 2000000));
     library.Refresh();
-    EXPECT_EQ(texture->mLoaded, 0);
+    EXPECT_EQ(texture->mLoaded, 1);
+    EXPECT_EQ(texture->mCropSize, VectorI(8, 8));
     Image* image = mTree.Cache().Find("Toys\\a.png");
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->mPixels.mCount, 0);
+    EXPECT_EQ(image->mPixels.mCount, 8 * 8 * 4);
     EXPECT_EQ(image->mLoadFailed, 1);
     Array<uint8_t> pixels;
     int32_t w = 0, h = 0, channels = 0;
-    EXPECT_FALSE(texture->GetPixels(pixels, w, h, channels));
-    EXPECT_FALSE(texture->Load());
+    EXPECT_TRUE(texture->GetPixels(pixels, w, h, channels));
+    EXPECT_EQ(w, 8);
+    EXPECT_TRUE(texture->Load());
 
     // Mended on disk: the next rescan loads it again.
     ASSERT_TRUE(Write("Toys\\a.png", 4, 4, RectI(0, 0, 4, 4)));
