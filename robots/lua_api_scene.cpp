@@ -3,6 +3,7 @@
 // edited robot definition are members of the game and cross as references.
 #include "robots/lua_binding.h"
 #include "robots/robot_def.h"
+#include "scene/bend_object.h"
 #include "scene/draw_options.h"
 #include "scene/joint.h"
 #include "scene/scenario.h"
@@ -18,6 +19,9 @@ DrawOptions* SceneGetDrawOptions(Scene& scene) { return &scene.mDrawOptions; }
 
 // The joint at the joint list's current index, or nil.
 LiveRef<Joint> SceneSJ(Scene& scene) { return LiveRef<Joint>::Of(scene.mJoints.Current()); }
+
+// The bend object at the bend-object list's current index, or nil.
+LiveRef<BendObject> SceneSTO(Scene& scene) { return LiveRef<BendObject>::Of(scene.mBendObjects.Current()); }
 
 RobotDef* SceneSRD(Scene& scene) { return &scene.mEditedRobotDef; }
 
@@ -65,6 +69,7 @@ luabind::scope SceneApi() {
         .def("GetDrawOptions", &SceneGetDrawOptions)
         .def("ST", &Method<&Scene::GetSelectedToy>::Call)
         .def("SJ", &SceneSJ)
+        .def("STO", &SceneSTO)
         .def("SRD", &SceneSRD)
         .def("SCN", &SceneSCN);
 }

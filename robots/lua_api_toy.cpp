@@ -18,7 +18,11 @@ LiveRef<FastName> ToyGetName(Toy* self) {
 
 }  // namespace
 
-luabind::scope BendObjectApi() { return luabind::class_<BendObject>("BendObject"); }
+luabind::scope BendObjectApi() {
+    return luabind::class_<BendObject>("BendObject")
+        .def("GetLayer", &Method<&BendObject::GetLayer>::Call)
+        .def("GetOrigTextureFn", &Method<&BendObject::GetOrigTextureFn>::Call);
+}
 
 luabind::scope ToyApi() {
     luabind::class_<Toy> toy("Toy");

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include "scene/bend_object.h"
 #include "scene/joint.h"
 #include "scene/toy.h"
 #include "tests/support/lua_world.h"
@@ -212,4 +213,16 @@ TEST_F(LuaApiTest, ReferencesToDeletedObjectsNeverReachFreedMemory) {
     // Lua's collector lets go of the references after their objects are gone.
     EXPECT_TRUE(mWorld.Runs("kept = nil keptName = nil keptJoint = nil"));
     lua_gc(mWorld.Lua().mState, LUA_GCCOLLECT, 0);
+}
+
+TEST_F(LuaApiTest, TerrainObjectsThroughTheSelection) {
+    EXPECT_EQ(Eval("return scene:STO() == nil and 'none' or 'object'"), "none");
+    BendObject* object = Game().mBendObjects.AddNew();
+    object->mLayer = -3;
+    object->mOrigTextureFn = "Terrain\\rock.png";
+    Game().mBendObjects.mCurrent = Game().mBendObjects.IndexOf(object);
+    EXPECT_EQ(Eval("kept = scene:STO() return kept:GetLayer() .. ' ' .. kept:GetOrigTextureFn()"), "-3 Terrain\\rock.png");
+    Game().mBendObjects.RemoveAt(Game().mBendObjects.IndexOf(object));
+    EXPECT_EQ(Eval("return kept:GetLayer()"), kGone);
+    EXPECT_EQ(Eval("return scene:STO() == nil and 'none' or 'object'"), "none");
 }
