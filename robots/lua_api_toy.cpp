@@ -60,9 +60,12 @@ luabind::scope ToyApi() {
     GetSetFlag<&Toy::mDenySleepIfJointed>(toy, "GetDenySleepIfJointed", "SetDenySleepIfJointed");
     toy.def("GetSleeping", &Flag<&Toy::mSleeping>::Get).def("SetBalancer", &Method<&Toy::SetBalancer>::Call);
     GetSet<&Toy::mBulletDeformResistance>(toy, "GetBulletDeformResistance", "SetBulletDeformResistance");
-    GetSet<&Toy::mRestitution>(toy, "GetRestitution", "SetRestitution");
-    GetSet<&Toy::mRestitutionWithTerrain>(toy, "GetRestitutionWithTerrain", "SetRestitutionWithTerrain");
-    GetSet<&Toy::mSlippery>(toy, "GetSlippery", "SetSlippery");
+    toy.def("GetRestitution", &Method<&Toy::GetRestitution>::Call)
+        .def("SetRestitution", &Method<&Toy::SetRestitution>::Call)
+        .def("GetRestitutionWithTerrain", &Method<&Toy::GetRestitutionWithTerrain>::Call)
+        .def("SetRestitutionWithTerrain", &Method<&Toy::SetRestitutionWithTerrain>::Call)
+        .def("GetSlippery", &Method<&Toy::GetSlippery>::Call)
+        .def("SetSlippery", &Method<&Toy::SetSlippery>::Call);
     GetSet<&Toy::mDeformPower>(toy, "GetDeformPower", "SetDeformPower");
     GetSet<&Toy::mMinimalImpulseToDeform>(toy, "GetMinimalImpulseToDeform", "SetMinimalImpulseToDeform");
     GetSetFlag<&Toy::mAllowPlasticDeform>(toy, "GetAllowPlasticDeform", "SetAllowPlasticDeform");

@@ -143,6 +143,7 @@ TEST_F(LuaApiTest, ToySettingsTable) {
         {"t:SetAllowSleep(false) return t:GetAllowSleep() and 'on' or 'off'", "off"},
         {"t:SetDontBounceOffToys(true) return t:GetDontBounceOffToys() and 'on' or 'off'", "on"},
         {"t:SetRestitution(0.5) return t:GetRestitution()", "0.5"},
+        {"t:SetRestitution(3) return t:GetRestitution()", "1"},  // the toy's own setter holds it in range
         {"t:SetBreakToyToMoreParts(-3) return t:GetBreakToyToMoreParts()", "0"},
         {"t:SetBreakToyToMoreParts(2.9) return t:GetBreakToyToMoreParts()", "2"},
         {"t:SetEDFrequency(100) t:SetEDFrequency(0) t:SetEDFrequency(-5) return t:GetEDFrequency()", "100"},
