@@ -56,7 +56,21 @@ luabind::scope JointApi() {
     return joint;
 }
 
-luabind::scope ParticleSystemApi() { return luabind::class_<ParticleSystem>("ParticleSystem"); }
+luabind::scope ParticleSystemApi() {
+    using P = ParticleSystem;
+    return luabind::class_<ParticleSystem>("ParticleSystem")
+        .def("EmitOne", &Method<&P::EmitOne>::Call)
+        .def("EmitBoom", &Method<&P::EmitBoom>::Call)
+        .def("EmitShardPaticle", &Method<&P::EmitShardPaticle>::Call)
+        .def("SwitchOFFParticleEmitting", &Method<&P::SwitchOFFParticleEmitting>::Call)
+        .def("SwitchONParticleEmitting", &Method<&P::SwitchONParticleEmitting>::Call)
+        .def("SetStartMoveVector", &Method<&P::SetStartMoveVector>::Call)
+        .def("SetDoMoveByLinkedToy", &Method<&P::SetDoMoveByLinkedToy>::Call)
+        .def("SetDoRotateByLinkedToy", &Method<&P::SetDoRotateByLinkedToy>::Call)
+        .def("TestParticles_Soldier_Jet", &Method<&P::TestParticles_Soldier_Jet>::Call)
+        .def("TestParticles_Bullets", &Method<&P::TestParticles_Bullets>::Call)
+        .def("TestParticles_BigShip_Jet", &Method<&P::TestParticles_BigShip_Jet>::Call);
+}
 
 }  // namespace lua
 }  // namespace ZRK

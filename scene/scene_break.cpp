@@ -9,20 +9,15 @@ namespace {
 // A toy is connected to the head when it is the head or reaches it through joints.
 bool ConnectedTo(const Toy* toy, const Toy* head) { return head && (toy == head || toy->IsJointedTo(head)); }
 
-// Takes the joint out of both toys' joint lists and clears its toy pointers.
-void UnlinkJointFromToys(Joint* joint) {
-    if (joint->mToyA) joint->mToyA->mJoints.Remove(joint);
-    if (joint->mToyB) joint->mToyB->mJoints.Remove(joint);
-    joint->mToyA = nullptr;
-    joint->mToyB = nullptr;
-}
-
 }  // namespace
 
-void Scene::DeleteJoint(Joint* joint) {
+void Scene::DeleteJoint(Joint* joint, bool inBuilderLists) {
+    PtrArray<Joint>& joints = inBuilderLists ? mBuilderJoints : mJoints;
+    const int32_t index = joints.IndexOf(joint);
+    if (!joint || index < 0) return;
     if (joint->mRobot) joint->mRobot->RemoveJoint(joint);
-    UnlinkJointFromToys(joint);
-    mJoints.RemoveAt(mJoints.IndexOf(joint));
+    joint->UnlinkFromToys();
+    joints.RemoveAt(index);
 }
 
 Robot* Scene::SplitOffDeadRobot(Robot* from, Toy* start) {
@@ -33,34 +28,8 @@ Robot* Scene::SplitOffDeadRobot(Robot* from, Toy* start) {
         return nullptr;
     }
     robot->mDead = true;
-    // Breadth first over the joints, gear joints excluded.
-    Array<Toy*> part(64);
-    part.Add(start);
-    for (int32_t i = 0; i < part.mCount; ++i) {
-        for (Joint* joint : part[i]->mJoints) {
-            if (joint->IsGearJoint()) continue;
-            Toy* other = joint->GetOtherToy(part[i]);
-            if (other && part.IndexOf(other) < 0) part.Add(other);
-        }
-    }
-    for (Toy* toy : part) {
-        if (toy->mRobot) toy->mRobot->DetachToy(toy);
-        robot->AddToy(toy);
-        for (Joint* joint : toy->mJoints) {
-            if (joint->mRobot == robot) continue;
-            if (joint->mRobot) joint->mRobot->RemoveJoint(joint);
-            robot->AddJoint(joint);
-        }
-    }
-    if (from) {
-        for (int32_t i = from->mParticleSystems.mCount - 1; i >= 0; --i) {
-            ParticleSystem* system = from->mParticleSystems[i];
-            if (system->mLinkedToy && part.IndexOf(system->mLinkedToy) >= 0) {
-                from->RemoveParticles(system);
-                robot->AddParticles(system);
-            }
-        }
-    }
+    if (from) from->RemoveToy(start);
+    robot->AddToyWithConnected(start);
     return robot;
 }
 
@@ -142,15 +111,6 @@ void Scene::BreakToys() {
     gProfiler->EndTime(kProfilerBreakToysPlaytime);
 }
 
-// The shot and heat bursts of a breaking bullet are set up with the
-// particle systems' presets, which the scene does not have yet.
-void Scene::AddBulletBursts(const Toy& bullet) { (void)bullet; }
-
-// Shards along the cut the split left in the broken toy's mesh
-// (Toy::GetOutlinePoint, Toy::GetShapePointNear), emitted by its picture's
-// linked particle system; the particle systems do not emit yet.
-void Scene::EmitBreakShards(const Toy& broken) { (void)broken; }
-
 void Scene::RequestBulletBreaks() {
     for (int32_t i = mToys.GetCount() - 1; i >= 0; --i) {
         Toy* toy = mToys[i];
@@ -174,7 +134,7 @@ void Scene::BreakJoints() {
             Toy* a = joint->mToyA;
             Toy* b = joint->mToyB;
             robot->RemoveJoint(joint);
-            UnlinkJointFromToys(joint);
+            joint->UnlinkFromToys();
             if (!a->IsJointedTo(b)) {
                 Toy* cutOff = ConnectedTo(a, head) ? b : a;
                 SplitOffDeadRobot(robot, cutOff);
@@ -198,12 +158,15 @@ void Scene::RemoveSmallToys() {
             if (!allJointsDead) continue;
         }
 
+        EmitSmallToyShard(toy);
         if (Robot* robot = toy->mRobot) {
-            robot->ReleaseAll();
+            robot->Clear();
             if (mPreviewRobot == robot) mPreviewRobot = nullptr;
             mRobots.RemoveAt(mRobots.IndexOf(robot));
         }
-        for (int32_t j = toy->mJoints.mCount - 1; j >= 0; --j) DeleteJoint(toy->mJoints[j]);
+        // From the end; a joint of a toy pinned to itself stands in the list twice
+        // and leaves it whole, so the list is read again after every deletion.
+        while (toy->mJoints.mCount > 0) DeleteJoint(toy->mJoints[toy->mJoints.mCount - 1]);
         for (ParticleSystem* system : toy->mLinkedItems) system->mLinkedToy = nullptr;
         toy->mLinkedItems.Empty();
 

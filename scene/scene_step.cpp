@@ -63,9 +63,6 @@ void Scene::Step() {
 
 void Scene::ControlRobots(const KeyBlock& keys, VectorF offset) {}
 
-void Scene::SelectNextRobot() {}
-
-void Scene::SelectPrevRobot() {}
 
 void Scene::PlayLights() {
     gProfiler->BeginTime(kProfilerLightsPlaytime);
@@ -79,13 +76,6 @@ void Scene::BendObjectsStep() {
     BendObject** objects = mBendObjects.mItems;
     ParallelFor(mBendObjects.mCount, [objects](int32_t i) { objects[i]->Step(); });
     gProfiler->EndTime(kProfilerBendObjectsPlaytime);
-}
-
-void Scene::ParticlesStep() {
-    gProfiler->BeginTime(kProfilerParticlesPlaytime);
-    gProfiler->SetInt(kProfilerParticlesTotalCount, 0);
-    gProfiler->SetInt(kProfilerParticlesEmittedLastFrame, 0);
-    gProfiler->EndTime(kProfilerParticlesPlaytime);
 }
 
 void Scene::RemoveFinishedParticleSystems() {
@@ -130,6 +120,7 @@ void Scene::MeasureJoints() {
 
 void Scene::RunRobotScripts() {
     gProfiler->BeginTime(kProfilerLuaUpdateScripts);
+    for (int32_t i = 0; i < mRobots.mCount; ++i) mRobots[i]->CallUpdateScript();
     gProfiler->EndTime(kProfilerLuaUpdateScripts);
 }
 
