@@ -113,9 +113,10 @@ TEST_F(RobotBuilderTest, ObjectsBecomeToysAndJoints) {
     EXPECT_EQ(joint->mPoses.mCount, 2);
     EXPECT_EQ(joint->mPosesCurrent, 1);
     EXPECT_EQ(joint->mRobot, robot);
-    // The particle systems are kept in the definition; none is made yet.
+    // The particle systems are kept in the definition; none is made yet. The
+    // scene's systems are the debris systems of the toys' pictures alone.
     EXPECT_EQ(robot->mParticleSystems.mCount, 0);
-    EXPECT_EQ(scene.mParticleSystems.mCount, 0);
+    for (const ParticleSystem* system : scene.mParticleSystems) EXPECT_EQ(system->mRobot, nullptr);
 
     // A second robot becomes the current one; the builder's lists are apart.
     Robot* second = Build();

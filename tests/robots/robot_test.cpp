@@ -432,6 +432,8 @@ TEST(RobotRemovalTest, RemoveRobotObjectsTakesEveryPartOut) {
         Joint* rope = scene.AddJointBetweenToys(outside, VectorF(0, 0), arm, FastName("rope"), nullptr,
                                                 VectorF(0, 0), false, false, builder);
         ASSERT_TRUE(rope);
+        // The world's toys brought their picture's debris system, which stays.
+        const int32_t debrisSystems = scene.mParticleSystems.mCount + scene.mBuilderParticleSystems.mCount;
         ParticleSystem* smoke = (builder ? scene.mBuilderParticleSystems : scene.mParticleSystems).AddNew();
         robot->AddParticles(smoke);
         scene.mPreviewRobot = robot;
@@ -442,7 +444,7 @@ TEST(RobotRemovalTest, RemoveRobotObjectsTakesEveryPartOut) {
         EXPECT_EQ((builder ? scene.mBuilderToys : scene.mToys).GetCount(), builder ? 0 : 1);
         EXPECT_EQ(scene.mJoints.mCount + scene.mBuilderJoints.mCount, 0);
         EXPECT_EQ(outside->mJoints.mCount, 0);
-        EXPECT_EQ(scene.mParticleSystems.mCount + scene.mBuilderParticleSystems.mCount, 0);
+        EXPECT_EQ(scene.mParticleSystems.mCount + scene.mBuilderParticleSystems.mCount, debrisSystems);
         EXPECT_FALSE(scene.RemoveRobotObjects(nullptr, builder));
         // The world goes on without the removed toys.
         world.Steps(3);
