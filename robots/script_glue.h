@@ -10,7 +10,8 @@
 // LuaManager::RunString without clearing the stack: errors stay there until
 // the next LuaManager::CollectOutput.
 //
-// Use by a robot (the instance is a member of the Robot):
+// Use by a robot (the instance is the Robot's mScript; Robot::SetUpScripts,
+// Robot::CallBuildScript and Robot::CallUpdateScript do this):
 //   new robot:   instance.SetupAndCompile(robot, "Robot", definitionName,
 //                                         buildScript, updateScript);
 //                ... build the robot ...

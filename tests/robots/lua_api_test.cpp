@@ -4,8 +4,10 @@
 
 #include <lua.hpp>
 
+#include "robots/robot.h"
 #include "scene/bend_object.h"
 #include "scene/joint.h"
+#include "scene/particle_system.h"
 #include "scene/toy.h"
 #include "tests/support/lua_world.h"
 
@@ -226,4 +228,47 @@ TEST_F(LuaApiTest, TerrainObjectsThroughTheSelection) {
     Game().mBendObjects.RemoveAt(Game().mBendObjects.IndexOf(object));
     EXPECT_EQ(Eval("return kept:GetLayer()"), kGone);
     EXPECT_EQ(Eval("return scene:STO() == nil and 'none' or 'object'"), "none");
+}
+
+TEST_F(LuaApiTest, RobotsReachTheirPartsAndKeys) {
+    Robot* robot = Game().mRobots.AddNew();
+    Toy* head = Game().mToys.NewToy();
+    head->SetName("head");
+    robot->AddToy(head);
+    Joint* knee = Game().mJoints.AddNew();
+    knee->SetName("knee");
+    robot->AddJoint(knee);
+    ParticleSystem* jet = Game().mParticleSystems.AddNew();
+    jet->mName.SetByString("jet");
+    robot->AddParticles(jet);
+    robot->mKeys[kRobotKeyLeft * 3 + kKeyDown] = 1;
+    robot->mAimPoint = VectorF(3, 4);
+    robot->mScript.Setup(robot, "Robot", "walker");
+    ASSERT_EQ(robot->mScript.mObjectName, "Robots.Obj1");
+
+    struct Case {
+        const char* chunk;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"return r:GetHeadToy():GetName():GetInString()", "head"},
+        {"return r:GetToy(0):GetName():GetInString() .. r:GetToyCount()", "head1"},
+        {"return (r:GetToy(1) == nil and r:GetToy(-1) == nil) and 'nil' or 'toy'", "nil"},
+        {"return r:GetToyByName('tail') == nil and 'nil' or 'toy'", "nil"},
+        {"return r:GetJointByName('knee'):GetName():GetInString() .. r:GetJointCount()", "knee1"},
+        {"return r:GetJoint(0):IsLinkedToRobot() and 'linked' or 'free'", "linked"},
+        {"return r:GetParticlesByName('jet') ~= nil and 'jet' or 'nil'", "jet"},
+        {"return (r:KeyLeft_Down() and not r:KeyLeft_Downed() and not r:KeyRight_Down()) and 'left' or '?'", "left"},
+        {"local a = r:KeyMousePos_Aim() a.mX = 9 return r:KeyMousePos_Aim().mX", "3"},
+        {"r:GetParticlesByName('jet'):SwitchOFFParticleEmitting() return 'off'", "off"},
+        {"return r:IsAlive() and 'alive' or 'dead'", "alive"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(std::string("local r = Robots.Obj1 ") + c.chunk), c.result) << c.chunk;
+    EXPECT_FALSE(jet->mEmitting);
+
+    ASSERT_TRUE(mWorld.Runs("keptJet = Robots.Obj1:GetParticlesByName('jet')"));
+    robot->RemoveParticles(jet);
+    Game().mParticleSystems.RemoveAt(Game().mParticleSystems.IndexOf(jet));
+    EXPECT_EQ(Eval("keptJet:EmitBoom()"), kGone);
+    EXPECT_EQ(Eval("Robots.Obj1:SetDead() return Robots.Obj1:IsDead() and 'dead' or 'alive'"), "dead");
 }

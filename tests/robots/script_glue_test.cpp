@@ -3,6 +3,7 @@
 #include <string>
 
 #include "robots/robot.h"
+#include "robots/robot_def.h"
 #include "robots/script_glue.h"
 #include "tests/support/lua_world.h"
 
@@ -205,4 +206,35 @@ TEST_F(ScriptGlueTest, AnEmptyPresetNameGivesAPresetOfItsOwn) {
     b.script->Setup(b.robot, "Robot", "");
     EXPECT_EQ(b.script->mPresetName, "AutoPreset 1");
     EXPECT_NE(a.script->mPreset, b.script->mPreset);
+}
+
+TEST_F(ScriptGlueTest, BuiltRobotsRunTheirDefinitionsScriptsEveryTick) {
+    RobotDef def;
+    def.SetName("spider");
+    def.mBuildScript = "mobj.ticks = 0";
+    def.mUpdateScript = "mobj.ticks = mobj.ticks + 1";
+    Robot* first = mWorld.Game().BuildRobotFromDef(false, &def, nullptr, VectorF(0, 0));
+    Robot* second = mWorld.Game().BuildRobotFromDef(false, &def, nullptr, VectorF(100, 0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->mScript.mObjectName, "Robots.Obj1");
+    EXPECT_EQ(second->mScript.mObjectName, "Robots.Obj2");
+    EXPECT_EQ(first->mScript.mPreset, second->mScript.mPreset);
+    EXPECT_EQ(first->mScript.mPreset->mTableName, "Robots.Pre1");
+
+    for (int tick = 0; tick < 3; ++tick) mWorld.Game().Step();
+    EXPECT_EQ(Eval("return Robots.Obj1lua.ticks .. ' ' .. Robots.Obj2lua.ticks"), "3 3");
+
+    // Rebuilding a robot in place runs no build script again.
+    mWorld.Game().BuildRobotFromDef(false, &def, first, VectorF(0, 0));
+    EXPECT_EQ(Eval("return Robots.Obj1lua.ticks"), "3");
+
+    // A build script that fails shows up in the output lines at once.
+    RobotDef broken;
+    broken.SetName("broken");
+    broken.mBuildScript = "mobj.x = robot:NoSuchMethod()";
+    mWorld.Lua().ClearOutput();
+    mWorld.Game().BuildRobotFromDef(false, &broken, nullptr, VectorF(0, 0));
+    ASSERT_EQ(mWorld.Lua().GetOutputLineCount(), 1);
+    EXPECT_NE(mWorld.Lua().GetOutputLine(0).find("NoSuchMethod"), std::string::npos) << mWorld.Lua().GetOutputLine(0);
 }
