@@ -25,6 +25,9 @@ LiveRef<BendObject> SceneSTO(Scene& scene) { return LiveRef<BendObject>::Of(scen
 
 RobotDef* SceneSRD(Scene& scene) { return &scene.mEditedRobotDef; }
 
+// Empties the robot definition being edited.
+void SceneNewRobotTest(Scene& scene) { scene.mEditedRobotDef.Clear(); }
+
 Scenario* SceneSCN(Scene& scene) { return scene.mCurrentScenario; }
 
 }  // namespace
@@ -71,6 +74,7 @@ luabind::scope SceneApi() {
         .def("SJ", &SceneSJ)
         .def("STO", &SceneSTO)
         .def("SRD", &SceneSRD)
+        .def("NewRobotTest", &SceneNewRobotTest)
         .def("SCN", &SceneSCN);
 }
 

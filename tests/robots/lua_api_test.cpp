@@ -108,6 +108,8 @@ TEST_F(LuaApiTest, ZrkAndSceneAreOneWorld) {
     EXPECT_EQ(Eval("return scene:ST() == nil and 'none' or 'toy'"), "none");
     EXPECT_EQ(Eval("return scene:SJ() == nil and 'none' or 'joint'"), "none");
     EXPECT_EQ(Eval("return (scene:SRD() ~= nil and scene:SCN() ~= nil) and 'both' or 'missing'"), "both");
+    EXPECT_EQ(Eval("scene:SRD():SetName('spider') return scene:SRD():GetName()"), "spider");
+    EXPECT_EQ(Eval("scene:NewRobotTest() return scene:SRD():GetName()"), "");
     EXPECT_EQ(Eval("zrk:SetMaxvABPSquared(40) return zrk:GetMaxvABPSquared()"), "40");
     EXPECT_EQ(Eval("return zrk:GetToySubPlayEnabled(0) and zrk:GetToySubPlayEnabled(13) and 'on' or 'off'"), "on");
     EXPECT_EQ(Eval("zrk:SetVelIterations(7.9) return zrk:GetVelIterations()"), "7");
