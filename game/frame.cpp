@@ -20,6 +20,7 @@ void ZRKGame::InitLua() {
     // The Lua state with the math library alone, then the whole interface.
     if (gLuaManager && gLuaManager->Open()) RegisterLuaApi(*gLuaManager, this);
     mCurrentScenario = &mScenario;
+    mWindowManager.CreateEditorWindows(mWindowWidth, mWindowHeight);
     mInitialised = true;
 }
 
@@ -98,6 +99,12 @@ void ZRKGame::Update() {
         mEscapeHoldCounter = 0;
     if (mEscapeHoldCounter >= mEscapeHoldLimit) mQuit = true;
     if (mQuit) return;
+
+    // The editor windows' input pass, then the page bridge (also while all are hidden).
+    mWindowManager.UpdateInput(in, mWindowWidth, mWindowHeight, mMousePosition, mPreviousMousePosition,
+                               static_cast<uint32_t>(mLastDeltaMs), mCamera.mGameMode);
+    mWindowManager.ClampToScreen(mWindowWidth, mWindowHeight);
+    RunEditorScripts();
 
     const bool noFocus = !IsAnyWindowFocused();
     const bool editMode = mCamera.mGameMode == 0;

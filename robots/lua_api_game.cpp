@@ -1,16 +1,9 @@
 // The Lua class ZRKGame: the game object as the global "zrk".
-#include "foundation/text.h"
 #include "game/zrk_game.h"
 #include "robots/lua_binding.h"
 
 namespace ZRK {
 namespace lua {
-namespace {
-
-// Percent-decoding of the text that editor pages send inside their Lua.
-std::string GameUnEscapeString(ZRKGame&, const std::string& text) { return PercentDecode(text); }
-
-}  // namespace
 
 luabind::scope ZRKGameApi() {
     using G = ZRKGame;
@@ -20,7 +13,7 @@ luabind::scope ZRKGameApi() {
         .def("SetWannaResizeWindowSizeY", &G::SetWannaResizeWindowSizeY)
         .def("GetWannaResizeWindowSizeY", &G::GetWannaResizeWindowSizeY)
         .def("AskToResizeWindow", &G::AskToResizeWindow)
-        .def("UnEscapeString", &GameUnEscapeString)
+        .def("UnEscapeString", &G::UnEscapeString)
         .def("Reset", &G::Reset)
         .def("Replay", &G::Replay)
         .def("GetCurrentFPS", &G::GetCurrentFPS)
@@ -50,7 +43,9 @@ luabind::scope ZRKGameApi() {
         .def("SetNormalizeResponseNormals1", &G::SetNormalizeResponseNormals1)
         .def("SetNormalizeResponseNormals2", &G::SetNormalizeResponseNormals2)
         .def("SetColNormal2Negate", &G::SetColNormal2Negate)
-        .def("SetOldResponseFunctions", &G::SetOldResponseFunctions);
+        .def("SetOldResponseFunctions", &G::SetOldResponseFunctions)
+        .def("ShowHideRobotEditor", &G::ShowHideRobotEditor)
+        .def("ShowHideRobotLibrary", &G::ShowHideRobotLibrary);
 }
 
 }  // namespace lua
