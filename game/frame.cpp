@@ -3,6 +3,8 @@
 #include "foundation/files.h"
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
+#include "robots/lua_api.h"
+#include "robots/lua_manager.h"
 #include "scene/physics_settings.h"
 #include "scene/scene_file.h"
 
@@ -17,6 +19,8 @@ void ZRKGame::Frame(unsigned int ticks) {
 }
 
 void ZRKGame::InitLua() {
+    // The Lua state with the math library alone, then the whole interface.
+    if (gLuaManager && gLuaManager->Open()) RegisterLuaApi(*gLuaManager, this);
     mCurrentScenario = &mScenario;
     CreateDefaultScene();
     mWindowManager.CreateEditorWindows(mWindowWidth, mWindowHeight);
