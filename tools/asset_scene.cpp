@@ -15,17 +15,21 @@ namespace assets {
 
 namespace {
 
-// The world, from west to east (y grows downward; "surface" is where the grass is):
-//   a lowland at surface ~1300 from x -3880 to -700, walled by a boulder in the west: the test
-//     toys drop onto it from (-1555, 790) .. (-2105, 1190), the heavy ball at (-3000, 1200);
-//   a ditch at surface ~1540 from -740 to 700, lit by the light at (0, 1500);
-//   a wooden jetty at y 60 from -100 to 1180 over the ditch, where toy 12 lands from (315, 2);
+// The world, from west to east (y grows downward; "surface" is where the grass is, as the
+// pictures come out once the engine trims them):
+//   a lowland at surface 1280 .. 1330 from x -3880 to -700, walled by a boulder in the west:
+//     the test toys drop onto it from (-1555, 790) .. (-2105, 1190), the heavy ball from
+//     (-3000, 1200);
+//   a ditch at surface 1480 .. 1560 from -740 to 700, lit by the light at (0, 1500);
+//   a wooden jetty with its top at y 61 from -100 to 1180 over the ditch, where toy 12 lands
+//     from (315, 2);
 //   a steep grassy cliff from the ditch up to the mesa, 640 .. 1180;
-//   the mesa at surface ~70 from 1150 to 2160, where the scenario's robots stand and the camera
-//     starts (1500, 100);
-//   a pit from 2120 to 3180 whose floor (surface ~940) holds the rock emitter at (2596, 896);
-//   the eastern plain at surface ~70 with a hill under the light at (4000, 100), walled by a
-//     boulder near x 4960.
+//   the mesa at surface -20 .. 40 from 1150 to 2160, where the scenario's robots drop from
+//     y -150 .. -170 and the camera starts (1500, 100);
+//   a pit from 2120 to 3180 whose floor (surface 870 .. 920) holds the rock emitter at
+//     (2596, 896);
+//   the eastern plain at surface -20 .. 40 with a hill (top near -295) around the light at
+//     (4000, 100), walled by a boulder near x 4960.
 // Every ground piece has a darker deep piece behind it (layer -2, upside down, so that its
 // grass lies far below), and the layers -10, -6 and -4 hold far hills, near hills and clouds.
 
@@ -93,7 +97,7 @@ std::vector<Piece> ScenePieces() {
     std::vector<Piece> pieces;
     // The deep pieces first: they are drawn behind everything of their layer.
     const float strips[][4] = {
-        {-3760, -2730, 1240, 1240}, {-2770, -1740, 1240, 1240}, {-1780, -700, 1240, 1240},  // lowland
+        {-3760, -2730, 1270, 1270}, {-2770, -1740, 1270, 1270}, {-1780, -700, 1270, 1270},  // lowland
         {-740, 700, 1460, 1460},                                                             // ditch
         {1150, 2160, -30, -30},                                                              // mesa
         {2120, 2480, -30, 860}, {2440, 2760, 860, 860}, {2720, 3180, 860, -30},              // pit
@@ -105,10 +109,10 @@ std::vector<Piece> ScenePieces() {
     pieces.push_back(Deep(2100, 3200, 960, 960));
     // Boulders behind the robots and the toys.
     pieces.push_back(Scenery(kRock, kDeepLayer, 1800, 2010, -110, 158, kBackRock));
-    pieces.push_back(Scenery(kRock, kDeepLayer, -2560, -2330, 1150, 172, kBackRock));
+    pieces.push_back(Scenery(kRock, kDeepLayer, -2560, -2330, 1180, 172, kBackRock));
 
     // The physics layer.
-    pieces.push_back(Solid(kRock, -3880, -3580, 1060, 280));  // the western wall
+    pieces.push_back(Solid(kRock, -3880, -3580, 1090, 280));  // the western wall
     for (int i = 0; i < 3; ++i) pieces.push_back(Ground(strips[i][0], strips[i][1], strips[i][2], strips[i][3]));
     pieces.push_back(Ground(strips[3][0], strips[3][1], strips[3][2], strips[3][3], 30));  // the ditch
     pieces.push_back(Solid(kRamp, 640, 1180, 40, 1520));                                  // the cliff
@@ -144,7 +148,7 @@ struct Placement {
     const char* mFile;
     float mX, mY;
 };
-const Placement kRobots[] = {{"buggy1.robot", 1300, -60}, {"tank1.robot", 1950, -60}, {"spider1.robot", 1620, -80}};
+const Placement kRobots[] = {{"buggy1.robot", 1300, -150}, {"tank1.robot", 1950, -170}, {"spider1.robot", 1620, -160}};
 
 // The size the engine gives the picture once it is loaded: the engine's own trimming of the
 // pixels the PNG file holds (alpha below the cutoff written as 0).

@@ -190,24 +190,26 @@ TEST_F(DefaultSceneTest, SteppedForTwoThousandTicksEveryToyStaysOnTheTerrain) {
     ASSERT_EQ(mScene.mToys.GetCount(), 13);
     for (int tick = 0; tick < 2000; ++tick) mScene.Step();
     ASSERT_GE(mScene.mToys.GetCount(), 13);
+    // Toy 12 (and whatever it broke into) on the jetty; the rest of the row,
+    // its pieces and the heavy ball on the lowland, inside the western wall.
+    int32_t onJetty = 0;
     for (const Toy* toy : mScene.mToys.mToys) {
         const VectorF p = toy->mPosition;
-        SCOPED_TRACE("toy at " + std::to_string(p.mX) + ", " + std::to_string(p.mY));
-        // Above the lowest ground (the ditch, surface near 1540), inside the walls.
-        EXPECT_LT(p.mY, 1600.0f);
+        ASSERT_NE(toy->mTexture, nullptr);
+        const std::string& picture = toy->mTexture->mFullName;
+        SCOPED_TRACE(picture + " at " + std::to_string(p.mX) + ", " + std::to_string(p.mY));
+        if (picture == "Toys\\new\\NewToys_12.png") {
+            ++onJetty;
+            EXPECT_NEAR(p.mY, 25.0f, 20.0f);
+            EXPECT_NEAR(p.mX, 315.0f, 150.0f);
+            continue;
+        }
+        EXPECT_GT(p.mY, 1150.0f);
+        EXPECT_LT(p.mY, 1350.0f);
         EXPECT_GT(p.mX, -3880.0f);
-        EXPECT_LT(p.mX, 4960.0f);
+        EXPECT_LT(p.mX, -700.0f);
     }
-    // The row and the heavy ball are on the lowland; toy 12 on the jetty.
-    for (int32_t i : {0, 1, 5, 10, 12}) {
-        const VectorF p = mScene.mToys[i]->mPosition;
-        EXPECT_GT(p.mY, 1150.0f) << i;
-        EXPECT_LT(p.mY, 1350.0f) << i;
-        EXPECT_LT(p.mX, -700.0f) << i;
-    }
-    const VectorF onJetty = mScene.mToys[11]->mPosition;
-    EXPECT_NEAR(onJetty.mY, 25.0f, 15.0f);
-    EXPECT_NEAR(onJetty.mX, 315.0f, 100.0f);
+    EXPECT_GE(onJetty, 1);
     // Every robot the scenario built is still in the world.
     for (const Robot* robot : mScene.mRobots)
         for (const Toy* toy : robot->mToys) {
