@@ -7,6 +7,7 @@
 #include "game/zrk_game.h"
 #include "render/renderer.h"
 #include "render/texture_library.h"
+#include "robots/lua_manager.h"
 
 namespace ZRK {
 
@@ -44,6 +45,7 @@ bool ZRKGame::RunPass(int* exitCode) {
             // uploaded again on its next use.
             if (gTextureLibrary) gTextureLibrary->ReleaseBindings();
             gRenderer->Init(mWindowWidth, mWindowHeight);
+            mWindowManager.ForceRepaintAll();
             CreateCursors();
         }
     }
@@ -63,10 +65,13 @@ bool ZRKGame::RunPass(int* exitCode) {
 
     if (mCaptureFrames) {
         const std::string frameFile = GetRecordFrameFileName();
-        if (!gRenderer->RenderFrame(this, false, false, frameFile, false)) StopCaptureAfterFailedFrame(frameFile);
+        if (!gRenderer->RenderFrame(this, false, false, frameFile, false, &mWindowManager))
+            StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
     } else {
-        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
+        // What scripts left on the Lua stack becomes the frame's output lines.
+        if (gLuaManager) gLuaManager->CollectOutput();
+        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/array.h"
 #include "foundation/fast_name.h"
+#include "foundation/live_anchor.h"
 #include "foundation/random_generator.h"
 #include "foundation/rect.h"
 #include "foundation/vector.h"
@@ -180,6 +181,7 @@ public:
     CollisionGrid* mGrid = nullptr;
     Array<int32_t> mGridPlan;  // the cells of the next filing of the edges (CollisionGrid::PlanToyCells)
     uint8_t mPilesReady = 0;
+    LiveAnchor mLiveAnchor;  // references held elsewhere (Lua) notice the toy's end
 
     Toy();
     ~Toy();
