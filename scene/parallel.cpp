@@ -91,7 +91,12 @@ public:
         }
     }
 
+    // The team runs the loops of one calling thread at a time.
+    bool TryClaim() { return !mBusy.exchange(true, std::memory_order_acquire); }
+    void Release() { mBusy.store(false, std::memory_order_release); }
+
 private:
+    std::atomic<bool> mBusy{false};
     WorkerSlot mSlots[kMaxParallelThreads];  // slot 0 is the calling thread's and has no thread
     int32_t mThreadCount = 0;
     uint32_t mLoop = 0;  // written by the calling thread only
@@ -237,7 +242,15 @@ void RunParallelRanges(int32_t n, int32_t chunks, ParallelRangeFunction function
         function(context, 0, n);
         return;
     }
-    Team().Run(n, chunks, threads < chunks ? threads : chunks, function, context);
+    // One loop at a time: a loop started on another thread while the team is
+    // busy runs there, serially.
+    WorkerTeam& team = Team();
+    if (!team.TryClaim()) {
+        function(context, 0, n);
+        return;
+    }
+    team.Run(n, chunks, threads < chunks ? threads : chunks, function, context);
+    team.Release();
 }
 
 }  // namespace ZRK
