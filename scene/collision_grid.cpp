@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "foundation/color.h"
 #include "scene/explosion.h"
 #include "scene/grid_layout.h"
 #include "scene/mesh_geometry.h"
 #include "scene/toy.h"
+#include "scene/value_limits.h"
 
 namespace ZRK {
 
@@ -130,12 +132,45 @@ bool CollisionGrid::BlockOf(VectorF p0, VectorF p1, CellBlock& block) const {
     return true;
 }
 
+bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF p1, int32_t x, int32_t& y0,
+                                    int32_t& y1) const {
+    y0 = block.mY0;
+    y1 = block.mY1;
+    if (int64_t(block.mX1 - block.mX0 + 1) * (block.mY1 - block.mY0 + 1) <= kWholeBlockCells) return true;
+    // Cell coordinates of the ends, in double precision; the column's slab
+    // with one cell of margin on each side bounds the part of the segment
+    // looked at, and a further cell of margin covers the truncation of
+    // points near the origin and the rounding of the crossing tests.
+    const double size = double(mCellSize);
+    const double ax = (double(p0.mX) - mOriginX) / size, ay = (double(p0.mY) - mOriginY) / size;
+    const double bx = (double(p1.mX) - mOriginX) / size, by = (double(p1.mY) - mOriginY) / size;
+    double lo = 0, hi = 1;
+    const double dx = bx - ax;
+    if (dx != 0) {
+        double t0 = (double(x) - 1 - ax) / dx, t1 = (double(x) + 2 - ax) / dx;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > lo) lo = t0;
+        if (t1 < hi) hi = t1;
+        if (lo > hi) return false;
+    }
+    double v0 = ay + (by - ay) * lo, v1 = ay + (by - ay) * hi;
+    if (v0 > v1) std::swap(v0, v1);
+    const double first = std::floor(v0) - 1, last = std::floor(v1) + 1;
+    if (!(first <= double(y1) && last >= double(y0))) return false;
+    if (first > y0) y0 = static_cast<int32_t>(first);
+    if (last < y1) y1 = static_cast<int32_t>(last);
+    return y0 <= y1;
+}
+
 bool CollisionGrid::FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1) {
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return true;  // wholly outside the grid: nothing to file
-    for (int32_t x = block.mX0; x <= block.mX1; ++x)
-        for (int32_t y = block.mY0; y <= block.mY1; ++y)
+    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+        int32_t y0, y1;
+        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0; y <= y1; ++y)
             if (!lists.AddEntry(link, x + (y << mXBits))) return false;
+    }
     return true;
 }
 
@@ -158,6 +193,9 @@ bool CollisionGrid::AddTerrainEdges(int32_t object, const VectorF* points, int32
         return false;
     }
     BendObject* owner = static_cast<BendObject*>(mTerrainLists.mObjects[object].mData);
+    // A slipperiness from a scene file or the editor is held inside [0, 1], like a toy's.
+    float terrainSlippery = slippery;
+    if (!ClampSetting(terrainSlippery, 0, 1)) terrainSlippery = 0;
     int32_t k = 0;
     for (int32_t l = mTerrainLists.mObjects[object].mFirstLink; l >= 0; l = mTerrainLists.mLinks[l].mNext, ++k) {
         int32_t first = reversed ? count - 1 - k : k;
@@ -175,7 +213,7 @@ bool CollisionGrid::AddTerrainEdges(int32_t object, const VectorF* points, int32
         segment.mNormalAngle = segment.mNormal.GetAngle();
         float tangentAngle = segment.mNormalAngle + kHalfPi;
         segment.mTangentFromAngle = VectorF(CosF(tangentAngle), SinF(tangentAngle));
-        segment.mSlippery = slippery;
+        segment.mSlippery = terrainSlippery;
         segment.mObject = owner;
         segment.mEdgeIndex = first;
     }
@@ -335,7 +373,9 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
 
     int32_t count = 0;
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+        int32_t y0, y1;
+        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0; y <= y1; ++y) {
             const int32_t cell = x + (y << mXBits);
             if (testTerrain) {
                 for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
@@ -457,7 +497,9 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
     VectorF bestPoint(0, 0);
     bool found = false;
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+        int32_t y0, y1;
+        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0; y <= y1; ++y) {
             const int32_t cell = x + (y << mXBits);
             if (testTerrain) {
                 for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
@@ -534,7 +576,9 @@ bool CollisionGrid::TerrainBlocks(VectorF p0, VectorF p1) const {
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return false;
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        for (int32_t y = block.mY0; y <= block.mY1; ++y) {
+        int32_t y0, y1;
+        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0; y <= y1; ++y) {
             const int32_t cell = x + (y << mXBits);
             for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
                 const GridSegment& segment = mTerrainSegments[mTerrainLists.mEntries[e].mLink];

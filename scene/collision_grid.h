@@ -1,6 +1,7 @@
 // The scene's grid of 8 x 8-unit cells holding terrain and toy edges for the
 // contact casts, particle paths and explosions. Every edge is filed in each
-// cell of the block spanned by its two end points' cells. Terrain and toys
+// cell of the block spanned by its two end points' cells (clamped to the grid;
+// a block of more than 4096 cells only in the cells near the edge itself). Terrain and toys
 // have separate cell lists. Casts mark the links they test with a stamp, so
 // that an edge filed in several cells is tested once per cast; casts are
 // therefore not safe to run from several threads at once.
@@ -70,8 +71,9 @@ public:
     // Reserves one link per outline edge of the object and fills its segments
     // from the closed outline of `count` points (edge k from point k to k + 1,
     // the last back to the first; with `reversed` from the last point
-    // backwards). False when the object has links already, the outline has 2
-    // points or fewer, or the pools cannot grow.
+    // backwards); the slipperiness is held inside [0, 1]. False when the
+    // object has links already, the outline has 2 points or fewer, or the
+    // pools cannot grow.
     bool AddTerrainEdges(int32_t object, const VectorF* points, int32_t count, float slippery, bool reversed);
     // Files each edge of the terrain object into its cells.
     bool FileTerrainEdges(int32_t object);
@@ -141,6 +143,14 @@ private:
         bool mSingleCell;  // both end points lie in one cell
     };
     bool BlockOf(VectorF p0, VectorF p1, CellBlock& block) const;
+    // Blocks of up to this many cells are filed and searched whole; in a
+    // larger one (only a broken edge or a path of thousands of units spans
+    // it) an edge or a cast meets, per column, only the rows near its segment.
+    static const int32_t kWholeBlockCells = 4096;
+    // The rows y0..y1 of column x of the block that the segment p0-p1 passes
+    // near (all rows of a block of at most kWholeBlockCells); false for none.
+    bool RowsNearSegment(const CellBlock& block, VectorF p0, VectorF p1, int32_t x, int32_t& y0,
+                         int32_t& y1) const;
     bool FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1);
     bool ToyEdgePoints(const ToyEdge& edge, VectorF& start, VectorF& end) const;
     bool AcceptsToy(const Toy* hit, const Toy* caster, const Robot* key) const;

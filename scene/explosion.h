@@ -19,8 +19,10 @@ public:
     float mLifetime = 0;           // seconds left
     uint8_t mExpired = 0;
 
-    // Sets the radius (raised to 0.00001 at least) and its square.
+    // Sets the radius (raised to 0.00001 at least, held at 1e5 at most) and its square.
     void SetRadius(float radius);
+    // Sets the strength, held inside +-1e10 (NaN pushes nothing).
+    void SetStrength(float strength);
 };
 
 }  // namespace ZRK

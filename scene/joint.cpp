@@ -4,6 +4,7 @@
 
 #include "foundation/text.h"
 #include "scene/toy.h"
+#include "scene/value_limits.h"
 
 namespace ZRK {
 
@@ -31,6 +32,13 @@ void SetAndFlag(T& field, T value, uint8_t& changed) {
     changed = 1;
 }
 
+// A drive setting from outside: NaN is ignored, anything else held inside
+// +-kMaxDriveValue, so that no torque made from it overflows.
+void SetDriveValue(float& field, float value, uint8_t& changed) {
+    if (!ClampSetting(value, -kMaxDriveValue, kMaxDriveValue)) return;
+    SetAndFlag(field, value, changed);
+}
+
 void AddLine(JointDebugLines& lines, const VectorF& from, const VectorF& to) {
     lines.mPoints.Add(from);
     lines.mPoints.Add(to);
@@ -49,13 +57,17 @@ void ShowLines(DrawBatch& batch, const JointDebugLines& lines) {
 
 // Gear coupling: both toys take one angular velocity c, B at ratio x c.
 bool CoupleGear(Joint& joint) {
-    if (joint.mWorld || !joint.mToyA || !joint.mToyB) return false;
+    if (joint.mDead || joint.mWorld || !joint.mToyA || !joint.mToyB) return false;
     Toy& a = *joint.mToyA;
     Toy& b = *joint.mToyB;
     const float denominator = joint.mInertiaA + joint.mGearRatio * joint.mInertiaB;
     // A ratio that cancels the inertias has no coupled speed.
     if (denominator == 0) return false;
+    // A negative ratio that nearly cancels them multiplies every impulse on the
+    // pair by the inertias over the denominator: such a coupling is refused.
+    if (IsIllConditionedGear(joint.mInertiaA, joint.mInertiaB, joint.mGearRatio)) return false;
     const float c = (b.mWorkAngularVelocity * joint.mInertiaB + a.mWorkAngularVelocity * joint.mInertiaA) / denominator;
+    if (!AllFinite({c, joint.mGearRatio * c})) return false;
     a.mWorkAngularVelocity = c;
     b.mWorkAngularVelocity = joint.mGearRatio * c;
     return true;
@@ -69,7 +81,8 @@ void Joint::Connect(Toy* toyA, VectorF anchorA, Toy* toyB, VectorF anchorB) {
     mAnchorA = anchorA;
     mToyB = toyB;
     mAnchorB = anchorB;
-    mDead = toyA && toyB ? 0 : 1;
+    // A toy cannot be pinned to itself.
+    mDead = toyA && toyB && toyA != toyB ? 0 : 1;
     UpdateMassTerms();
 }
 
@@ -95,17 +108,17 @@ void Joint::UpdateMassTermsForToy(Toy* toy) {
 }
 
 void Joint::DoMotorForce(float throttle, bool keep) {
-    SetAndFlag(mRequestedThrottle, throttle, mChanged);
+    SetDriveValue(mRequestedThrottle, throttle, mChanged);
     SetAndFlag(mKeepThrottle, static_cast<uint8_t>(keep ? 1 : 0), mChanged);
 }
 
 void Joint::DoBrakeMotor(float request) {
-    SetAndFlag(mBrakeRequest, request, mChanged);
+    SetDriveValue(mBrakeRequest, request, mChanged);
     if (mToyA && mToyB && std::fabs(mToyA->mAngularVelocity - mToyB->mAngularVelocity) < 0.02f)
         mToyA->mAngularVelocity = mToyB->mAngularVelocity;
 }
 
-void Joint::SetBrakePower(float power) { SetAndFlag(mBrakePower, power, mChanged); }
+void Joint::SetBrakePower(float power) { SetDriveValue(mBrakePower, power, mChanged); }
 
 void Joint::SetMotor(bool enabled, float power, float maxSpeed) {
     SetMotorEnabled(enabled);
@@ -115,24 +128,38 @@ void Joint::SetMotor(bool enabled, float power, float maxSpeed) {
 
 void Joint::SetMotorEnabled(bool enabled) { SetAndFlag(mMotorEnabled, static_cast<uint8_t>(enabled ? 1 : 0), mChanged); }
 
-void Joint::SetMotorPower(float power) { SetAndFlag(mMotorPower, power, mChanged); }
+void Joint::SetMotorPower(float power) { SetDriveValue(mMotorPower, power, mChanged); }
 
-void Joint::SetMotorMaxSpeed(float maxSpeed) { SetAndFlag(mMotorMaxSpeed, maxSpeed, mChanged); }
+void Joint::SetMotorMaxSpeed(float maxSpeed) { SetDriveValue(mMotorMaxSpeed, maxSpeed, mChanged); }
 
-void Joint::SetAngularFriction(float friction) { SetAndFlag(mAngularFriction, friction, mChanged); }
+void Joint::SetAngularFriction(float friction) { SetDriveValue(mAngularFriction, friction, mChanged); }
 
-void Joint::SetAngularSpringPower(float power) { SetAndFlag(mSpringPower, power, mChanged); }
+void Joint::SetAngularSpringPower(float power) { SetDriveValue(mSpringPower, power, mChanged); }
 
-void Joint::SetAngularSpringAngle(float angle) { SetAndFlag(mSpringAngle, angle, mChanged); }
+void Joint::SetAngularSpringAngle(float angle) { SetDriveValue(mSpringAngle, angle, mChanged); }
 
 void Joint::SetAngularSpring(float power, float angle) {
     SetAngularSpringPower(power);
     SetAngularSpringAngle(angle);
 }
 
-void Joint::ShiftAngularSpring(float acceleration) { mSpringAngleAcceleration = acceleration; }
+void Joint::ShiftAngularSpring(float acceleration) {
+    if (ClampSetting(acceleration, -kMaxDriveValue, kMaxDriveValue)) mSpringAngleAcceleration = acceleration;
+}
+
+void Joint::SetGearRatio(float ratio) {
+    if (ClampSetting(ratio, -kMaxGearRatio, kMaxGearRatio)) mGearRatio = ratio;
+}
+
+bool IsIllConditionedGear(float inertiaA, float inertiaB, float ratio) {
+    if (!(ratio < 0)) return false;
+    const float denominator = inertiaA + ratio * inertiaB;
+    const float otherTerm = -ratio * inertiaB;
+    return std::fabs(denominator) < 0.25f * (inertiaA > otherTerm ? inertiaA : otherTerm);
+}
 
 void Joint::FadeAngularSpring(float targetAngle, float seconds) {
+    if (!IsFiniteValue(targetAngle)) return;
     mFadeStartAngle = mSpringAngle;
     mChanged = 1;
     // The shortest way round, within [-pi, pi).
@@ -292,12 +319,22 @@ bool Joint::SolveVelocity() {
     if (denominator == 0) return false;
     const float s = -q / denominator;
     const VectorF j = v * s;
-    mConstraint = mConstraint + j;
-    a.mWorkVelocity = a.mWorkVelocity + j * a.mInverseMass;
-    a.mWorkAngularVelocity -= ka * s * a.mInverseInertia;
+    const VectorF velocityA = a.mWorkVelocity + j * a.mInverseMass;
+    const float angularA = a.mWorkAngularVelocity - ka * s * a.mInverseInertia;
+    VectorF velocityB(0, 0);
+    float angularB = 0;
     if (b) {
-        b->mWorkVelocity = b->mWorkVelocity - j * b->mInverseMass;
-        b->mWorkAngularVelocity += kb * s * b->mInverseInertia;
+        velocityB = b->mWorkVelocity - j * b->mInverseMass;
+        angularB = b->mWorkAngularVelocity + kb * s * b->mInverseInertia;
+    }
+    if (!AllFinite({j.mX, j.mY, velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB}))
+        return false;
+    mConstraint = mConstraint + j;
+    a.mWorkVelocity = velocityA;
+    a.mWorkAngularVelocity = angularA;
+    if (b) {
+        b->mWorkVelocity = velocityB;
+        b->mWorkAngularVelocity = angularB;
     }
     return true;
 }
@@ -354,8 +391,11 @@ void Joint::PostSolve() {
         const float denominator = a.mInverseMass + a.mInverseInertia * (rn * rn);
         if (denominator == 0) return;
         const VectorF nj = n * (-Dot(c, n) / denominator);
-        a.mWorkVelocity = a.mWorkVelocity + nj * a.mInverseMass;
-        a.mWorkAngularVelocity -= a.mInverseInertia * Cross(r, nj);
+        const VectorF velocity = a.mWorkVelocity + nj * a.mInverseMass;
+        const float angular = a.mWorkAngularVelocity - a.mInverseInertia * Cross(r, nj);
+        if (!AllFinite({velocity.mX, velocity.mY, angular})) return;
+        a.mWorkVelocity = velocity;
+        a.mWorkAngularVelocity = angular;
         return;
     }
     if (!mToyB) return;
@@ -374,10 +414,15 @@ void Joint::PostSolve() {
         a.mInverseMass + b.mInverseMass + a.mInverseInertia * (ran * ran) + b.mInverseInertia * (rbn * rbn);
     if (denominator == 0) return;
     const VectorF nj = n * (-Dot(c, n) / denominator);
-    a.mWorkVelocity = a.mWorkVelocity + nj * a.mInverseMass;
-    a.mWorkAngularVelocity -= a.mInverseInertia * Cross(ra, nj);
-    b.mWorkVelocity = b.mWorkVelocity - nj * b.mInverseMass;
-    b.mWorkAngularVelocity += b.mInverseInertia * Cross(rb, nj);
+    const VectorF velocityA = a.mWorkVelocity + nj * a.mInverseMass;
+    const float angularA = a.mWorkAngularVelocity - a.mInverseInertia * Cross(ra, nj);
+    const VectorF velocityB = b.mWorkVelocity - nj * b.mInverseMass;
+    const float angularB = b.mWorkAngularVelocity + b.mInverseInertia * Cross(rb, nj);
+    if (!AllFinite({velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB})) return;
+    a.mWorkVelocity = velocityA;
+    a.mWorkAngularVelocity = angularA;
+    b.mWorkVelocity = velocityB;
+    b.mWorkAngularVelocity = angularB;
 }
 
 void Joint::Measure() {

@@ -90,7 +90,8 @@ public:
     Joint& operator=(const Joint&) = delete;
 
     // Set-up.
-    // Pins toy A at a local anchor to toy B at a local anchor; dead unless both exist.
+    // Pins toy A at a local anchor to toy B at a local anchor; dead unless both
+    // exist and differ.
     void Connect(Toy* toyA, VectorF anchorA, Toy* toyB, VectorF anchorB);
     // Pins toy A at a local anchor to a fixed world point; dead without toy A.
     void ConnectToWorld(Toy* toyA, VectorF anchorA, VectorF worldPoint);
@@ -99,7 +100,8 @@ public:
     // Refreshes the inertia terms of whichever side the toy is on.
     void UpdateMassTermsForToy(Toy* toy);
 
-    // Driving. The setters raise the changed flag only when they change a value.
+    // Driving. The setters raise the changed flag only when they change a value;
+    // NaN is ignored and other values are held inside +-1e6.
     // Requests a throttle (-1..1); with keep, the request stays for later updates.
     void DoMotorForce(float throttle, bool keep);
     // Requests braking for the next drive solve; two toys turning at nearly the
@@ -121,7 +123,8 @@ public:
     void FadeAngularSpring(float targetAngle, float seconds);
     // Fades to the angle of the named pose; nothing when the joint has no such pose.
     void FadeAngularSpringByPose(const FastName& pose, float seconds);
-    void SetGearRatio(float ratio) { mGearRatio = ratio; }
+    // The gear ratio, held inside +-1000; NaN is ignored (changed is not set).
+    void SetGearRatio(float ratio);
     void SetName(const std::string& name) { mName.SetByString(name); }
     void SetBreakJointMinForce(float force) { mBreakForce = force; }
     // Forgets the largest constraint measured so far.
@@ -191,5 +194,12 @@ public:
     // One line from world anchor A along the constraint (x 0.01) into the constraint line batch.
     void BuildConstraintDebugLine(bool selected);
 };
+
+// Whether a gear between inertias A and B at this ratio is ill-conditioned:
+// a negative ratio whose coupling denominator IA + ratio IB cancels to less
+// than a quarter of the larger of IA and |ratio| IB, so that the coupling
+// would multiply every impulse on the pair by more than four. Such a gear
+// couples nothing.
+bool IsIllConditionedGear(float inertiaA, float inertiaB, float ratio);
 
 }  // namespace ZRK

@@ -85,6 +85,10 @@ void PictureShape::SetDefaults(bool circle, float tolerance, float scaleX, float
 bool PictureShape::GetOrBuild(PictureShape*& holder, int32_t cropX, int32_t cropY, int32_t cropWidth,
                               int32_t cropHeight, Image* image, PtrArray<PictureShape>& list) {
     if (!holder) return false;
+    // NaN never equals itself: such a request would add a shape on every call.
+    const ShapeSettings& request = holder->mSettings;
+    if (!std::isfinite(request.mScale.mX) || !std::isfinite(request.mScale.mY) || !std::isfinite(request.mTolerance))
+        return false;
     PictureShape* cached = PictureShapeCache::Find(list, *holder);
     if (cached) {
         holder = cached;

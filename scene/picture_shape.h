@@ -48,6 +48,7 @@ public:
     ToyMesh mMesh;                    // built and cached by the toy code; bend objects leave it empty
     VectorF mCentre = VectorF(0.0f, 0.0f); // the centre found by the build, unscaled picture pixels
     ShapeSettings mSettings;
+    uint8_t mMeshRefused = 0;         // no toy mesh can be built from the outline: toys of it fail at once
 
     // The toy settings (ShapeSettings::SetDefaults), and the outline freed.
     void SetDefaults(bool circle, float tolerance, float scaleX, float scaleY);
@@ -55,7 +56,9 @@ public:
     // The cached shape for the request that holder points to, built from the
     // image inside the crop rectangle (full-picture pixels; a width or height
     // below 1 means the whole picture) when missing. On success holder points
-    // to the cached shape; a failed build leaves nothing in the list.
+    // to the cached shape; a failed build leaves nothing in the list. A request
+    // whose scale or tolerance is not finite is refused before the cache is
+    // searched, so that it never enters it.
     static bool GetOrBuild(PictureShape*& holder, int32_t cropX, int32_t cropY, int32_t cropWidth,
                            int32_t cropHeight, Image* image, PtrArray<PictureShape>& list);
     // Carries the cached outline (picture pixels) into a bent fill: each point

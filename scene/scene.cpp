@@ -114,7 +114,7 @@ Explosion* Scene::AddExplosion(VectorF centre, float radius, float strength, flo
     if (!explosion) return nullptr;
     explosion->mCentre = centre;
     explosion->SetRadius(radius);
-    explosion->mStrength = strength;
+    explosion->SetStrength(strength);
     explosion->mSkipLineOfSight = 0;
     if (lifetime > 0) {
         explosion->mHasLifetime = 1;

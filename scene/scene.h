@@ -188,7 +188,8 @@ public:
     // toy A to toy B, or to the world point positionB when toy B is null. Each
     // position is an anchor in its toy's frame, given in picture pixels when its
     // by-picture flag is set. The two toys stop colliding with each other; the
-    // joint is attached to its toys and to the robot. Null without toy A.
+    // joint is attached to its toys and to the robot. Null without toy A, or
+    // when a position is NaN or farther than 1e6 from the origin.
     Joint* AddJointBetweenToys(Toy* toyA, VectorF positionA, Toy* toyB, const FastName& name, Robot* robot,
                                VectorF positionB, bool aByPicture, bool bByPicture, bool inBuilderLists);
     // Fills every joint's debug geometry (parallel); the joint at the joint

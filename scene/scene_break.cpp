@@ -189,11 +189,14 @@ void Scene::BreakJoints() {
 void Scene::RemoveSmallToys() {
     for (int32_t i = mToys.GetCount() - 1; i >= 0; --i) {
         Toy* toy = mToys[i];
-        if (!(toy->mArea < 80)) continue;
-        bool allJointsDead = true;
-        for (Joint* joint : toy->mJoints)
-            if (!joint->mDead) allJointsDead = false;
-        if (!allJointsDead) continue;
+        // A toy whose state is no longer finite leaves with its joints, like a small one.
+        if (toy->IsStateFinite()) {
+            if (!(toy->mArea < 80)) continue;
+            bool allJointsDead = true;
+            for (Joint* joint : toy->mJoints)
+                if (!joint->mDead) allJointsDead = false;
+            if (!allJointsDead) continue;
+        }
 
         if (Robot* robot = toy->mRobot) {
             robot->ReleaseAll();

@@ -1,6 +1,9 @@
 // Making joints between toys and preparing the joints' debug drawing.
+#include <cmath>
+
 #include "scene/parallel.h"
 #include "scene/scene.h"
+#include "scene/value_limits.h"
 
 namespace ZRK {
 
@@ -14,11 +17,15 @@ VectorF AnchorOnToy(const Toy* toy, VectorF position, bool byPicture) {
 
 bool IsToyId(int32_t id) { return id >= 0 && id < kMaxToys; }
 
+bool IsWithinReach(VectorF p) { return std::fabs(p.mX) <= kMaxJointReach && std::fabs(p.mY) <= kMaxJointReach; }
+
 }  // namespace
 
 Joint* Scene::AddJointBetweenToys(Toy* toyA, VectorF positionA, Toy* toyB, const FastName& name, Robot* robot,
                                   VectorF positionB, bool aByPicture, bool bByPicture, bool inBuilderLists) {
     if (!toyA) return nullptr;
+    // Anchors and world points beyond the world's reach (or NaN) make no joint.
+    if (!IsWithinReach(positionA) || !IsWithinReach(positionB)) return nullptr;
     Joint* joint = (inBuilderLists ? mBuilderJoints : mJoints).AddNew();
     if (!joint) return nullptr;
     joint->mName = name;

@@ -13,6 +13,7 @@
 #include "scene/mesh_geometry.h"
 #include "scene/picture_shape.h"
 #include "scene/toy_grid.h"
+#include "scene/value_limits.h"
 
 namespace ZRK {
 
@@ -68,12 +69,19 @@ Toy::~Toy() {}
 bool Toy::CreateFromTexture(const std::string& textureName, VectorF position, bool relative, float orientation,
                             float slippery, VectorF shapeScale, float density, bool circleShape,
                             bool allowPlasticDeform, float coreRadius) {
+    // Densities and slipperiness beyond their ranges are held at the limit; a
+    // shape scale outside its range (or NaN) makes no toy and never reaches
+    // the picture's shape cache.
+    if (density > kMaxDensity) density = kMaxDensity;
     mDensity = density;
     Texture* texture = gTextureLibrary ? gTextureLibrary->GetLoadedTexture(textureName) : nullptr;
     if (!texture || !texture->mLoaded) return false;
     mTexture = texture;
 
     mMainTextureFn = textureName;
+    if (!(shapeScale.mX >= kMinShapeScale && shapeScale.mX <= kMaxShapeScale && shapeScale.mY >= kMinShapeScale &&
+          shapeScale.mY <= kMaxShapeScale))
+        return false;
     PictureShape request;
     request.SetDefaults(circleShape, kToyShapeTolerance, shapeScale.mX, shapeScale.mY);
     PictureShape* shape = &request;
@@ -106,7 +114,9 @@ bool Toy::CreateFromTexture(const std::string& textureName, VectorF position, bo
             mMesh.ComputeCoreFlags();
         }
     } else {
-        if (!mMesh.Build(shape->mOutline.mItems, shape->mOutline.mCount)) {
+        // An outline that gave no mesh once gives none again: it is not rebuilt for every toy.
+        if (shape->mMeshRefused || !mMesh.Build(shape->mOutline.mItems, shape->mOutline.mCount)) {
+            shape->mMeshRefused = 1;
             mMesh.Free();
             return false;
         }
@@ -143,6 +153,7 @@ bool Toy::CreateFromTexture(const std::string& textureName, VectorF position, bo
     UpdateMass();
     UpdateInertia();
     mOrigWeight = mMass;
+    if (!ClampSetting(slippery, 0, 1)) slippery = 0;
     mSlippery = slippery;
     mAllowPlasticDeform = allowPlasticDeform ? 1 : 0;
 
@@ -247,20 +258,49 @@ void RescaleMass(Toy& toy, float oldValue, float newValue) {
 
 bool IsPositiveValue(float value) { return value > 0 && value <= FLT_MAX; }
 
+// A finite density or thickness above 0, held at the largest one.
+bool KeepPositiveValue(float& value) {
+    if (!IsPositiveValue(value)) return false;
+    if (value > kMaxDensity) value = kMaxDensity;
+    return true;
+}
+
 }  // namespace
 
 void Toy::SetDensity(float density) {
-    if (!IsPositiveValue(density)) return;
+    if (!KeepPositiveValue(density)) return;
     const float old = mDensity;
     mDensity = density;
     RescaleMass(*this, old, density);
 }
 
 void Toy::SetVolumeZ(float volumeZ) {
-    if (!IsPositiveValue(volumeZ)) return;
+    if (!KeepPositiveValue(volumeZ)) return;
     const float old = mVolumeZ;
     mVolumeZ = volumeZ;
     RescaleMass(*this, old, volumeZ);
+}
+
+void Toy::SetSlippery(float slippery) {
+    if (ClampSetting(slippery, 0, 1)) mSlippery = slippery;
+}
+
+void Toy::SetRestitution(float restitution) {
+    if (ClampSetting(restitution, 0, 1)) mRestitution = restitution;
+}
+
+void Toy::SetRestitutionWithTerrain(float restitution) {
+    if (ClampSetting(restitution, 0, 1)) mRestitutionWithTerrain = restitution;
+}
+
+void Toy::SetVelocity(VectorF velocity) {
+    if (!IsFiniteVector(velocity)) return;
+    mVelocity = mWorkVelocity = velocity;
+}
+
+void Toy::SetAngularVelocity(float w) {
+    if (!IsFiniteValue(w)) return;
+    mAngularVelocity = mWorkAngularVelocity = w;
 }
 
 // ---------------------------------------------------------------------------
@@ -384,6 +424,7 @@ void Toy::SetEDDeformImpulseRange(float range) {
 }
 
 void Toy::PullTest(VectorF target, bool strong) {
+    if (!IsFiniteVector(target)) return;
     VectorF pull = target - mPosition;
     pull.Normalize(2500.0f);
     if (strong) pull = pull * 10.0f;
@@ -409,9 +450,19 @@ void Toy::PullTest3(bool positive) {
 }
 
 void Toy::PullTest4(VectorF force) {
+    if (!IsFiniteVector(force)) return;
     mForce = mForce + force;
     ClampVelocity(mWorkVelocity, mWorkAngularVelocity);
     Wake();
+}
+
+bool Toy::IsStateFinite() const {
+    if (!AllFinite({mPosition.mX, mPosition.mY, mOrientation, mVelocity.mX, mVelocity.mY, mAngularVelocity,
+                    mWorkVelocity.mX, mWorkVelocity.mY, mWorkAngularVelocity}))
+        return false;
+    for (const VectorF& point : mWorldPoints)
+        if (!IsFiniteVector(point)) return false;
+    return true;
 }
 
 int32_t Toy::StateHash() const {

@@ -190,7 +190,11 @@ public:
     // outline from the texture's picture-shape cache, the mesh copied from the
     // cache or built (and then cached), the mass terms, and the toy placed at
     // the position (plus the picture centre when relative). False, with no
-    // mesh, when the picture cannot be loaded or gives no outline of 3 points.
+    // mesh, when the picture cannot be loaded or gives no outline of 3 points,
+    // when its outline gives no mesh (remembered in the cached shape, so that
+    // it is not built again), or when the shape scale lies outside
+    // [0.01, 100]. A density above 1e5 is held at 1e5 and the slipperiness
+    // inside [0, 1].
     bool CreateFromTexture(const std::string& textureName, VectorF position, bool relative, float orientation,
                            float slippery, VectorF shapeScale, float density, bool circleShape,
                            bool allowPlasticDeform, float coreRadius);
@@ -220,8 +224,9 @@ public:
     void UpdateInertia();
     // Moment of inertia about a point in toy-local coordinates.
     float InertiaAbout(VectorF localPoint);
-    // Stores a density above 0 and rescales mass and inertia by the ratio to
-    // the old one; the original weight becomes the new mass. Other values are ignored.
+    // Stores a density above 0 (held at 1e5 at most) and rescales mass and
+    // inertia by the ratio to the old one; the original weight becomes the new
+    // mass. Other values are ignored.
     void SetDensity(float density);
     // The same for the toy's thickness.
     void SetVolumeZ(float volumeZ);
@@ -304,9 +309,17 @@ public:
     // Negative counts are stored as 0.
     void SetBreakToyToMoreParts(int32_t parts) { mBreakToyToMoreParts = parts < 0 ? 0 : parts; }
     int32_t GetBreakToyToMoreParts() const { return mBreakToyToMoreParts; }
-    // Write both the committed and the work value.
-    void SetVelocity(VectorF velocity) { mVelocity = mWorkVelocity = velocity; }
-    void SetAngularVelocity(float w) { mAngularVelocity = mWorkAngularVelocity = w; }
+    // Write both the committed and the work value; infinite or NaN values are ignored.
+    void SetVelocity(VectorF velocity);
+    void SetAngularVelocity(float w);
+    // Slipperiness (0 full friction, 1 frictionless) and the restitutions
+    // against toys and terrain, each held inside [0, 1]; NaN is ignored.
+    void SetSlippery(float slippery);
+    float GetSlippery() const { return mSlippery; }
+    void SetRestitution(float restitution);
+    float GetRestitution() const { return mRestitution; }
+    void SetRestitutionWithTerrain(float restitution);
+    float GetRestitutionWithTerrain() const { return mRestitutionWithTerrain; }
     float GetDensity() const { return mDensity; }
     float GetVolumeZ() const { return mVolumeZ; }
     float GetWeight() const { return mMass; }
@@ -361,7 +374,8 @@ public:
     // Rebuilds the mesh's spring network from the toy's settings.
     void RebuildSprings();
     // An acceleration of 2500 (25000 when strong) toward the target; the
-    // committed velocity limited to 4000; wakes the toy.
+    // committed velocity limited to 4000; wakes the toy. A target or force
+    // that is not finite does nothing, here and in PullTest4.
     void PullTest(VectorF target, bool strong);
     // Torque 50 one way or the other by which side of the point's x the toy is; wakes.
     void PullTest2(VectorF point);
@@ -374,6 +388,10 @@ public:
         mSleeping = 0;
         mSleepCounter = 0;
     }
+
+    // Whether the pose, the committed and work velocities and every world
+    // outline point are finite; a toy that is not leaves the scene.
+    bool IsStateFinite() const;
 
     // The toy's share of the determinism checksum: the generator's state plus
     // the fractions of x, y and orientation, each x 10000 and rounded.

@@ -30,7 +30,14 @@ const float kBalancerTorque = 1000.0f;
 
 void ClampVelocityVector(VectorF& velocity) {
     if (velocity.GetLengthSquared() > kMaxSpeed * kMaxSpeed) {
-        velocity.Normalize(kMaxSpeed);
+        const double x = velocity.mX, y = velocity.mY;
+        const double length = std::sqrt(x * x + y * y);
+        if (std::isinf(velocity.GetLengthSquared()) && std::isfinite(length)) {
+            // The squared length overflowed: the direction is taken in double precision.
+            velocity = VectorF(static_cast<float>(x / length * kMaxSpeed), static_cast<float>(y / length * kMaxSpeed));
+        } else {
+            velocity.Normalize(kMaxSpeed);
+        }
         RaiseCounter(kProfilerToysLimitedVelocityCount);
     }
 }

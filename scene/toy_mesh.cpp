@@ -9,6 +9,12 @@ namespace {
 
 const float kPiF = 3.14159274f;
 const float kLargestCoordinate = 1.0e9f;  // the integer copy of the outline must hold it
+// A ring whose area is at most this times its point count times its extent
+// squared has no area its float arithmetic can tell from rounding.
+const double kSliverAreaFactor = 1e-6;
+// Below this area (square units) a ring is refused however small it is: its
+// products fall into the denormals, where flat and inverted cannot be told apart.
+const double kMinArea = 1e-6;
 // How near (relative to the diagonal's length and the coordinates' size) a ring
 // vertex must lie to a diagonal to count as lying on it.
 const float kOnDiagonalTolerance = 1.0e-5f;
@@ -175,8 +181,9 @@ bool ToyMesh::Build(const VectorF* outline, int32_t count) {
     }
     for (int32_t t = 0; built && t < mTriangles.mCount; ++t) {
         const IndexTriangle& tri = mTriangles[t];
-        // An inverted triangle would mean overlapping cover: never hand such a mesh out.
-        if (Orientation(mVertices[tri.mIndex[0]], mVertices[tri.mIndex[1]], mVertices[tri.mIndex[2]]) < 0.0f)
+        // An inverted triangle would mean overlapping cover, a flat one a
+        // triangle without mass or a normal: never hand such a mesh out.
+        if (!(Orientation(mVertices[tri.mIndex[0]], mVertices[tri.mIndex[1]], mVertices[tri.mIndex[2]]) > 0.0f))
             built = false;
     }
     if (!built) FreeGeometry();
@@ -186,7 +193,8 @@ bool ToyMesh::Build(const VectorF* outline, int32_t count) {
 // The ring keeps the outline's points in order, without a point equal to the
 // one before it (the last compared with the first). Refused: non-finite or
 // huge coordinates (the integer copy must hold them), fewer than 3 points
-// left, more than 16-bit indices can name, and a ring without area. A ring
+// left, more than 16-bit indices can name, and a ring without area or with an
+// area within the rounding of its size. A ring
 // wound against the traced winding is turned round from its first point, as
 // the ear clipping only finds ears in the traced winding.
 bool ToyMesh::TakeOutline(const VectorF* outline, int32_t count) {
@@ -210,6 +218,18 @@ bool ToyMesh::TakeOutline(const VectorF* outline, int32_t count) {
         sum = sum + (a.mY - b.mY) * (b.mX + a.mX);
     }
     if (!(sum != 0.0f)) return false;
+    // An area within the rounding of the sum (n terms of the size of the
+    // ring's extent squared), or next to nothing, is no area: such a ring has
+    // only slivers to give.
+    VectorF low = mVertices[0], high = mVertices[0];
+    for (int32_t i = 1; i < n; ++i) {
+        const VectorF& p = mVertices[i];
+        low = VectorF(p.mX < low.mX ? p.mX : low.mX, p.mY < low.mY ? p.mY : low.mY);
+        high = VectorF(p.mX > high.mX ? p.mX : high.mX, p.mY > high.mY ? p.mY : high.mY);
+    }
+    const double extent = std::max(double(high.mX) - low.mX, double(high.mY) - low.mY);
+    const double area = std::fabs(double(sum)) * 0.5;
+    if (area <= kMinArea || area <= kSliverAreaFactor * n * extent * extent) return false;
     if (sum > 0.0f) std::reverse(mVertices.begin() + 1, mVertices.end());
     return true;
 }

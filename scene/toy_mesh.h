@@ -219,9 +219,11 @@ public:
     // before it is dropped, and an outline wound against the traced winding is
     // turned round from its first point, so the mesh's outline ring may differ
     // from the input. False, with the mesh left empty, for fewer than 3 points
-    // left, non-finite or huge coordinates, an outline without area, an outline
-    // on which the ear clipping finds no ear, or a mesh that would exceed
-    // 16-bit indices.
+    // left, non-finite or huge coordinates, an outline without area (or with
+    // one below 1e-6, or no larger than the rounding of its size: a millionth
+    // of its point count times its extent squared), an outline on which the ear clipping
+    // finds no ear, a mesh that would exceed 16-bit indices, or a mesh with a
+    // flat or inverted triangle.
     bool Build(const VectorF* outline, int32_t count);
     // Copies every array and scalar of another mesh; false when memory runs out.
     bool CopyFrom(const ToyMesh& other);

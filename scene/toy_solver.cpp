@@ -13,6 +13,7 @@
 #include "scene/joint.h"
 #include "scene/physics_settings.h"
 #include "scene/toy.h"
+#include "scene/value_limits.h"
 
 namespace ZRK {
 
@@ -63,8 +64,13 @@ void Toy::AddImpulse(float angular, VectorF impulse) {
 void Toy::ApplyImpulses() {
     ImpulseAccumulator& acc = mImpulseAccumulator;
     const VectorF net(acc.mMostNegativeX + acc.mMostPositiveX, acc.mMostNegativeY + acc.mMostPositiveY);
-    mWorkVelocity = mWorkVelocity + net * mInverseMass;
-    mWorkAngularVelocity -= mInverseInertia * (acc.mMostNegativeAngular + acc.mMostPositiveAngular);
+    const VectorF velocity = mWorkVelocity + net * mInverseMass;
+    const float angular = mWorkAngularVelocity - mInverseInertia * (acc.mMostNegativeAngular + acc.mMostPositiveAngular);
+    // Impulses that overflowed are dropped rather than written.
+    if (AllFinite({velocity.mX, velocity.mY, angular})) {
+        mWorkVelocity = velocity;
+        mWorkAngularVelocity = angular;
+    }
     acc = ImpulseAccumulator{0, 0, 0, 0, 0, 0};
     ClampVelocity(mWorkVelocity, mWorkAngularVelocity);
 }
@@ -126,11 +132,17 @@ bool Toy::RespondToyContact(ContactRecord& contact, bool firstPass, float& maxAp
                           j))
         return false;
     const VectorF impulse = o * j;
+    const VectorF velocityA = mWorkVelocity + impulse * mInverseMass;
+    const float angularA = mWorkAngularVelocity - (armA * j) * mInverseInertia;
+    const VectorF velocityB = b.mWorkVelocity - impulse * b.mInverseMass;
+    const float angularB = b.mWorkAngularVelocity + (armB * j) * b.mInverseInertia;
+    if (!AllFinite({impulse.mX, impulse.mY, velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB}))
+        return false;
     contact.mImpulse = contact.mImpulse + impulse;
-    mWorkVelocity = mWorkVelocity + impulse * mInverseMass;
-    mWorkAngularVelocity -= (armA * j) * mInverseInertia;
-    b.mWorkVelocity = b.mWorkVelocity - impulse * b.mInverseMass;
-    b.mWorkAngularVelocity += (armB * j) * b.mInverseInertia;
+    mWorkVelocity = velocityA;
+    mWorkAngularVelocity = angularA;
+    b.mWorkVelocity = velocityB;
+    b.mWorkAngularVelocity = angularB;
     return true;
 }
 
@@ -146,9 +158,12 @@ bool Toy::RespondTerrainContact(ContactRecord& contact, bool firstPass, float& m
                           (armA * armA) * mInverseInertia + mInverseMass * o.GetLengthSquared(), j))
         return false;
     const VectorF impulse = o * j;
+    const VectorF velocity = mWorkVelocity + impulse * mInverseMass;
+    const float angular = mWorkAngularVelocity - (armA * j) * mInverseInertia;
+    if (!AllFinite({impulse.mX, impulse.mY, velocity.mX, velocity.mY, angular})) return false;
     contact.mImpulse = contact.mImpulse + impulse;
-    mWorkVelocity = mWorkVelocity + impulse * mInverseMass;
-    mWorkAngularVelocity -= (armA * j) * mInverseInertia;
+    mWorkVelocity = velocity;
+    mWorkAngularVelocity = angular;
     return true;
 }
 

@@ -251,6 +251,10 @@ TEST(ToyMesh, BadOutlinesFailAndLeaveTheMeshEmpty) {
         {"NaN", {{0, 0}, {40, 0}, {40, nan}, {0, 40}}},
         {"infinity", {{0, 0}, {inf, 0}, {40, 40}, {0, 40}}},
         {"beyond the integer copy", {{0, 0}, {4e9f, 0}, {4e9f, 4e9f}, {0, 4e9f}}},
+        // Areas no larger than the rounding of the shoelace sum: slivers only.
+        {"area of 2.6e-42", {{0, 0}, {1e-21f, 0}, {0, 5.2e-21f}}},
+        {"sliver a millionth wide", {{0, 0}, {100, 0}, {100, 1e-5f}, {0, 1e-5f}}},
+        {"nearly collinear", {{0, 0}, {50, 1e-4f}, {100, 0}, {60, -1e-4f}}},
         // Every corner is convex but each diagonal crosses the ring: no ear.
         {"pentagram", {{0, -50}, {29, 40}, {-47, -15}, {47, -15}, {-29, 40}}},
     };

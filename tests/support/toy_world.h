@@ -28,24 +28,16 @@ inline std::vector<std::string> NewToyPictures() {
     return std::vector<std::string>(kNewToyPictures, kNewToyPictures + kNewToyPictureCount);
 }
 
-class ToyWorld {
+// A scene with the default scene's collision grid and the physics frequency
+// 210, and terrain boxes filed straight into the grid.
+class TerrainScene {
 public:
-    ToyWorld() {
+    TerrainScene() {
         mGridReady = mScene.mCollisionGrid.Setup(RectF(-5000, -5000, 5000, 5000));
         mScene.SetPhysicsFrequency(210);
     }
-    ToyWorld(const ToyWorld&) = delete;
-    ToyWorld& operator=(const ToyWorld&) = delete;
-
-    // Copies the pictures of the project's data in and makes the tree's
-    // texture library global; false when a picture is missing.
-    bool UsePictures(const std::vector<std::string>& pictures) {
-        if (!mPictures.IsValid() || !mGridReady) return false;
-        for (const std::string& picture : pictures)
-            if (!mPictures.CopyPicture(std::string(ZRK_SOURCE_DIR) + "/data", picture)) return false;
-        mPictures.Library();
-        return true;
-    }
+    TerrainScene(const TerrainScene&) = delete;
+    TerrainScene& operator=(const TerrainScene&) = delete;
 
     // A terrain box from (x0, y0) to (x1, y1), wound so that its edge normals
     // point out of it; its top edge runs from left to right.
@@ -53,6 +45,33 @@ public:
         const VectorF points[4] = {VectorF(x0, y0), VectorF(x1, y0), VectorF(x1, y1), VectorF(x0, y1)};
         mTerrainOwners.emplace_back(new BendObject());
         return mScene.mCollisionGrid.AddTerrainObject(mTerrainOwners.back().get(), points, 4, slippery, false) >= 0;
+    }
+
+    Scene mScene;
+    bool mGridReady = false;
+
+private:
+    std::vector<std::unique_ptr<BendObject>> mTerrainOwners;
+};
+
+class ToyWorld {
+public:
+    ToyWorld() = default;
+    ToyWorld(const ToyWorld&) = delete;
+    ToyWorld& operator=(const ToyWorld&) = delete;
+
+    // Copies the pictures of the project's data in and makes the tree's
+    // texture library global; false when a picture is missing.
+    bool UsePictures(const std::vector<std::string>& pictures) {
+        if (!mPictures.IsValid() || !mWorld.mGridReady) return false;
+        for (const std::string& picture : pictures)
+            if (!mPictures.CopyPicture(std::string(ZRK_SOURCE_DIR) + "/data", picture)) return false;
+        mPictures.Library();
+        return true;
+    }
+
+    bool AddTerrainBox(float x0, float y0, float x1, float y1, float slippery = 0) {
+        return mWorld.AddTerrainBox(x0, y0, x1, y1, slippery);
     }
 
     // A toy of the picture at the position (its origin), filed in the grid.
@@ -68,11 +87,8 @@ public:
 
     // Pictures first: the scene's toys point at its textures.
     ToyPictureTree mPictures;
-    Scene mScene;
-
-private:
-    bool mGridReady = false;
-    std::vector<std::unique_ptr<BendObject>> mTerrainOwners;
+    TerrainScene mWorld;
+    Scene& mScene = mWorld.mScene;
 };
 
 }  // namespace test

@@ -1,0 +1,63 @@
+// Builds a random world from the input (toys of the project's pictures,
+// pins, world pins, gears, drives, an explosion, ordinary and extreme values)
+// and steps it for a bounded number of ticks. Fails on a toy whose state is
+// not finite at the end of a tick, or on a tick slower than a generous bound;
+// the sanitizers report the rest.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "foundation/profiler.h"
+#include "scene/physics_settings.h"
+#include "tests/support/random_world.h"
+
+namespace {
+
+const int kTicks = 120;
+const double kTickLimitSeconds = 2.0;
+
+double Now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace ZRK;
+    using namespace ZRK::test;
+    // One picture tree for the whole run, so that each picture and scale builds its mesh once.
+    static ToyPictureTree* pictures = nullptr;
+    if (!pictures) {
+        pictures = new ToyPictureTree();
+        for (const std::string& picture : RandomWorldPictures())
+            if (!pictures->CopyPicture(std::string(ZRK_SOURCE_DIR) + "/data", picture)) std::abort();
+        pictures->Library();
+        if (gProfiler) gProfiler->Init();
+        if (gPhysicsSettings) gPhysicsSettings->mParallelism = 0;
+    }
+
+    RandomWorld world;
+    WorldBytes in(data, size);
+    BuildRandomWorld(world, in, RandomWorldOptions());
+    Scene& scene = world.mScene;
+
+    for (int tick = 0; tick < kTicks; ++tick) {
+        const double start = Now();
+        scene.Step();
+        const double seconds = Now() - start;
+        if (seconds > kTickLimitSeconds) {
+            std::fprintf(stderr, "tick %d took %.2f s\n", tick, seconds);
+            std::abort();
+        }
+        for (const Toy* toy : scene.mToys.mToys) {
+            if (!toy->IsStateFinite()) {
+                std::fprintf(stderr, "tick %d: toy %d has a state that is not finite\n", tick, toy->mId);
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}
