@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/array.h"
 #include "foundation/unrolled_loop.h"
 
 namespace ZRK {
@@ -165,6 +166,18 @@ int32_t IndexOfNearest(const VectorF* v, int32_t n, const VectorF& target) {
         }
     });
     return best;
+}
+
+void RotateEach(int32_t head, const VectorF* table, int32_t tableCount, int32_t* indices, VectorF* vectors,
+                const IndexListNode* links) {
+    if (!table || tableCount <= 0) return;
+    for (int32_t slot = head; slot >= 0; slot = links[slot].mNext) {
+        int32_t& index = indices[slot];
+        // An index from outside the table starts it again.
+        if (index < 0 || index >= tableCount) index = 0;
+        RotateOne(vectors[slot], table[index].mX, table[index].mY);
+        if (++index >= tableCount) index = 0;
+    }
 }
 
 }  // namespace VectorFArray

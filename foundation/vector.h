@@ -12,6 +12,8 @@
 
 namespace ZRK {
 
+struct IndexListNode;
+
 // Cosine and sine of a float angle in radians, computed in double and rounded back to float.
 // Pi and its multiples as the engine's single-precision constants.
 constexpr float kPi = 3.1415927f;
@@ -120,6 +122,11 @@ void Scale(VectorF* v, int32_t n, const VectorF& scale);
 void Rotate(VectorF* v, int32_t n, const VectorF& sinCos);
 // Index of the element nearest to the target (lowest index on a tie); -1 for n <= 0.
 int32_t IndexOfNearest(const VectorF* v, int32_t n, const VectorF& target);
+// For each slot of the linked list starting at head (next links), turns
+// vectors[slot] by the table entry (sin a, cos a) at indices[slot] and advances
+// that index, back to 0 at the table's end. Nothing for an empty table.
+void RotateEach(int32_t head, const VectorF* table, int32_t tableCount, int32_t* indices, VectorF* vectors,
+                const IndexListNode* links);
 
 }  // namespace VectorFArray
 

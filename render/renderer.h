@@ -20,6 +20,7 @@ class EditWindow;
 class EditWindowManager;
 class Image;
 class Light;
+class ParticleSystem;
 class Robot;
 class Scene;
 class Texture;
@@ -140,6 +141,10 @@ public:
     bool SubmitDebugBatch(DrawBatch& batch);
     // Appends the light commands for one run of cells lit by these lights.
     void AssignLights(Light* const* lights, int32_t count);
+    // Draws a particle system's quads (or, with shards, its six-vertex fans)
+    // from its batch's record; false without a texture or particles, or when
+    // its bounds are not visible.
+    bool SubmitParticleSystem(ParticleSystem& system);
     // The batch's record, created in the pool when missing; null when it cannot be.
     VertexArrayRecord* GetParticleRecord(DrawBatch& batch);
     // The binding of a texture that has been prepared for upload, or null.

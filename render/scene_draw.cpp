@@ -7,6 +7,7 @@
 #include "editor/edit_window_manager.h"
 #include "foundation/text.h"
 #include "render/renderer.h"
+#include "scene/particle_system.h"
 #include "scene/scene.h"
 #include "scene/toy.h"
 
@@ -136,6 +137,10 @@ bool Renderer::RenderScene(Scene& scene, EditWindowManager* windows, bool drawHu
         for (BendObject* object : layer.mBendObjects) {
             EnsureTexture(object->mFillBatch.mTexture);
             SubmitBatch(object->mFillBatch, false, 255);
+        }
+        for (ParticleSystem* system : layer.mParticleSystems) {
+            EnsureTexture(system->mTexture);
+            SubmitParticleSystem(*system);
         }
         if (number == kPhysicsLayer && editMode) DrawEditOverlays(*this, scene);
     }

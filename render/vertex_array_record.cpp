@@ -6,10 +6,6 @@ namespace ZRK {
 
 namespace {
 
-// Quads and fans whose vertices can all be named by 16-bit indices.
-constexpr int32_t kMaxQuads = 65536 / 4;
-constexpr int32_t kMaxFans = 65536 / 6;
-
 // Count := n, reallocating only when the buffer is too small.
 template <typename T>
 bool SizeTo(Array<T>& array, int32_t n) {

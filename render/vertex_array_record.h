@@ -16,6 +16,10 @@ namespace ZRK {
 
 class DrawBatch;
 
+// Quads and fans whose vertices can all be named by 16-bit indices.
+constexpr int32_t kMaxQuads = 65536 / 4;
+constexpr int32_t kMaxFans = 65536 / 6;
+
 class VertexArrayRecord {
 public:
     Array<VectorF> mPositions;

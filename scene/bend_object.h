@@ -135,6 +135,11 @@ public:
     // The outline filed as terrain edges; empty when the object does not
     // collide or has no outline yet.
     TerrainOutline GetCollisionOutline() const;
+    // A texture coordinate 1 to 6 picture pixels off outline edge `edge` (from
+    // point edge to the next) of the picture's cached outline, drawn with the
+    // object's generator, for the debris of a particle hit; (0, 0) without a
+    // cached outline or for an edge outside it.
+    VectorF RandomPointOnOutlineEdge(int32_t edge);
 
     // --- Editing overlays ---------------------------------------------------
 

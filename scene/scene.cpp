@@ -86,6 +86,8 @@ void Scene::Clear(bool replay) {
         mRecording = 1;
         mReplaying = 0;
     }
+    AddRockParticles();
+    for (BendObject* object : mBendObjects) AddTextureParticles(object->mCurrentTexture);
     AssignObjectsToLayers();
 }
 

@@ -128,7 +128,7 @@ public:
     // The particle bursts of a breaking bullet at its position.
     void AddBulletBursts(const Toy& bullet);
     // Shards along the cut of a toy that just broke, from its picture's linked particle system.
-    void EmitBreakShards(const Toy& broken);
+    void EmitBreakShards(Toy& broken);
     void BreakJoints();
     void RemoveSmallToys();
     void PlayLights();
@@ -199,6 +199,18 @@ public:
     // and overlays and the joints' debug geometry are rebuilt; then the HUD
     // text. allHidden: every editor window is hidden.
     void DrawOverlays(bool allHidden);
+
+    // A particle system of the scene's own: appended to the scene's list with
+    // the scene as owner, an empty name, the scene's tick, the picture and the
+    // layer, filed into that layer. Null when it cannot be made.
+    ParticleSystem* AddSceneParticles(const std::string& textureName, int32_t layer);
+    // The rising smoke of the default scene ("Particles\rock.png", layer -2).
+    ParticleSystem* AddRockParticles();
+    // The debris system of a loaded picture for this scene, made once and
+    // registered on the picture; false without a loaded picture.
+    bool AddTextureParticles(Texture* texture);
+    // The shard a removed small toy leaves at its position, from its picture's debris system.
+    void EmitSmallToyShard(Toy* toy);
 };
 
 }  // namespace ZRK

@@ -142,15 +142,6 @@ void Scene::BreakToys() {
     gProfiler->EndTime(kProfilerBreakToysPlaytime);
 }
 
-// The shot and heat bursts of a breaking bullet are set up with the
-// particle systems' presets, which the scene does not have yet.
-void Scene::AddBulletBursts(const Toy& bullet) { (void)bullet; }
-
-// Shards along the cut the split left in the broken toy's mesh
-// (Toy::GetOutlinePoint, Toy::GetShapePointNear), emitted by its picture's
-// linked particle system; the particle systems do not emit yet.
-void Scene::EmitBreakShards(const Toy& broken) { (void)broken; }
-
 void Scene::RequestBulletBreaks() {
     for (int32_t i = mToys.GetCount() - 1; i >= 0; --i) {
         Toy* toy = mToys[i];
@@ -198,12 +189,15 @@ void Scene::RemoveSmallToys() {
             if (!allJointsDead) continue;
         }
 
+        EmitSmallToyShard(toy);
         if (Robot* robot = toy->mRobot) {
             robot->ReleaseAll();
             if (mPreviewRobot == robot) mPreviewRobot = nullptr;
             mRobots.RemoveAt(mRobots.IndexOf(robot));
         }
-        for (int32_t j = toy->mJoints.mCount - 1; j >= 0; --j) DeleteJoint(toy->mJoints[j]);
+        // From the end; a joint of a toy pinned to itself stands in the list twice
+        // and leaves it whole, so the list is read again after every deletion.
+        while (toy->mJoints.mCount > 0) DeleteJoint(toy->mJoints[toy->mJoints.mCount - 1]);
         for (ParticleSystem* system : toy->mLinkedItems) system->mLinkedToy = nullptr;
         toy->mLinkedItems.Empty();
 

@@ -72,6 +72,7 @@ void Scene::RefreshTerrainObjects() {
     AssignObjectsToLayers();
     RebuildLightGrid();
     AssignLightsToTerrainCells();
+    for (BendObject* object : mBendObjects) AddTextureParticles(object->mCurrentTexture);
     mCollisionGrid.BuildEdgeMesh();
     mCollisionGrid.BuildCellMesh();
 }

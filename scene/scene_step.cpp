@@ -81,13 +81,6 @@ void Scene::BendObjectsStep() {
     gProfiler->EndTime(kProfilerBendObjectsPlaytime);
 }
 
-void Scene::ParticlesStep() {
-    gProfiler->BeginTime(kProfilerParticlesPlaytime);
-    gProfiler->SetInt(kProfilerParticlesTotalCount, 0);
-    gProfiler->SetInt(kProfilerParticlesEmittedLastFrame, 0);
-    gProfiler->EndTime(kProfilerParticlesPlaytime);
-}
-
 void Scene::RemoveFinishedParticleSystems() {
     for (int32_t i = mParticleSystems.mCount - 1; i >= 0; --i) {
         ParticleSystem* system = mParticleSystems[i];

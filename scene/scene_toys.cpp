@@ -20,8 +20,9 @@ Toy* Scene::AddToy(const std::string& name, Robot* robot, const std::string& tex
         }
     }
     // The picture is looked up (added and loaded when missing) even for a refused toy.
-    if (gTextureLibrary) gTextureLibrary->GetLoadedTexture(textureName);
+    Texture* texture = gTextureLibrary ? gTextureLibrary->GetLoadedTexture(textureName) : nullptr;
     if (!toy) return nullptr;
+    AddTextureParticles(texture);
 
     toy->SetName(name);
     if (mDt != 0) toy->SetDt(mDt, 1.0f / mDt, mDt * mDt * 0.5f);

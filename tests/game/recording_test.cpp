@@ -150,6 +150,7 @@ protected:
     // and saves it; the game then holds the run.
     void RecordRun(int ticks) {
         NewGame();
+        mGame->Clear(false);  // a run starts from a restart, as its replay does
         Populate();
         mGame->mCamera.mGameMode = 0;
         mGame->mInput.mKeyboards[0]->KeyDown(SDLK_RIGHT);

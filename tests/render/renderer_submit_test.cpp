@@ -6,6 +6,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "scene/light.h"
+#include "scene/particle_system.h"
 #include "tests/render/command_reader.h"
 
 using namespace ZRK;
@@ -306,4 +307,67 @@ TEST_F(SubmitTest, WithoutAContextFramesAreStillBuiltAndNothingIsReadBack) {
     EXPECT_EQ(pixels.mCount, 0);
     EXPECT_TRUE(mRenderer->RenderFrame(nullptr, true, true, std::string(), true));
     EXPECT_EQ(mRenderer->GetCamera().mP2, VectorF(320, 200));
+}
+
+// Particle systems draw their quads (shard systems their fans) with one call;
+// the index list is made for the pool and rebuilt only when the kind changes.
+TEST_F(SubmitTest, ParticleSystemsDrawQuadsOrFans) {
+    Texture texture;
+    ASSERT_TRUE(texture.CreateBlank(32, 32));
+    ParticleSystem system;
+    system.SetTimeStep(1.0f / 210.0f);
+    system.mPoolSize = 16;
+    ASSERT_TRUE(system.ResetPool());
+    system.mEmitterPos = VectorF(100, 100);
+    system.mSizeMin = system.mSizeMax = 5;
+    EXPECT_FALSE(mRenderer->SubmitParticleSystem(system));  // no texture
+    system.mTexture = &texture;
+    system.RebuildEffectList();
+    system.mBatch.Reset(&texture);
+    EXPECT_FALSE(mRenderer->SubmitParticleSystem(system));  // no particles
+    for (int i = 0; i < 3; ++i) ASSERT_GE(system.EmitOne(), 0);
+    system.MoveToRest(system.mLiveHead);  // resting particles are drawn too
+    system.UpdateBounds();
+
+    const size_t before = Opcodes(mRenderer->mCommandList).size();
+    ASSERT_TRUE(mRenderer->SubmitParticleSystem(system));
+    std::vector<DecodedCommand> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Int(0), kPrimitiveTriangles);
+    EXPECT_EQ(draws[0].Int(8), 3 * 2 * 3);
+    VertexArrayRecord* record = system.mBatch.mRecord;
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(draws[0].Pointer(13), record);
+    EXPECT_EQ(record->mQuadCount, 16);
+    EXPECT_EQ(record->mPositions.mCount, 12);
+    EXPECT_GE(record->mPositions.mCapacity, 64);
+    EXPECT_EQ(record->mTexCoords[1], texture.mCorners[1]);
+    EXPECT_EQ(CountOf(Opcodes(mRenderer->mCommandList), kCmdBindTexture), 0);  // no upload yet
+    EXPECT_GT(Opcodes(mRenderer->mCommandList).size(), before);
+
+    const BatchTriangle* indices = record->mIndices.mItems;
+    ASSERT_TRUE(mRenderer->SubmitParticleSystem(system));
+    EXPECT_EQ(record->mIndices.mItems, indices);
+    EXPECT_EQ(record->mQuadCount, 16);
+
+    // Shards: six vertices and five triangles a particle.
+    system.SetShardChannel(true);
+    system.mTexture = &texture;
+    ASSERT_GE(system.EmitShardPaticle(VectorF(0.5f, 0.5f)), 0);
+    system.UpdateBounds();
+    mRenderer->mCommandList.Clear();
+    mRenderer->BeginCommands();
+    ASSERT_TRUE(mRenderer->SubmitParticleSystem(system));
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].Int(8), 4 * 5 * 3);
+    EXPECT_EQ(record->mFanCount, 16);
+    EXPECT_EQ(record->mQuadCount, -1);
+    EXPECT_EQ(record->mPositions.mCount, 24);
+    EXPECT_EQ(record->mColors[1].mAlpha, 0);
+
+    // Out of view: nothing.
+    system.mBounds = RectF(5000, 5000, 5001, 5001);
+    EXPECT_FALSE(mRenderer->SubmitParticleSystem(system));
+    system.mTexture = nullptr;
 }

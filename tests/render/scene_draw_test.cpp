@@ -8,6 +8,7 @@
 
 #include "render/renderer.h"
 #include "scene/bend_object.h"
+#include "scene/particle_system.h"
 #include "scene/scene.h"
 #include "scene/toy.h"
 #include "tests/render/command_reader.h"
@@ -116,7 +117,7 @@ void ExpectRect(const RectF& got, const RectF& want) {
 
 }  // namespace
 
-TEST_F(SceneDrawTest, LayersMinusOneZeroAndOneAreAlwaysDrawnTheOthersWhenTheyHoldTerrain) {
+TEST_F(SceneDrawTest, LayersMinusOneZeroAndOneAreAlwaysDrawnTheOthersWhenTheyHoldTerrainOrParticles) {
     // Views that tell the three apart; every empty layer shares one of them.
     S().mLayers.GetLayer(-1)->SetDepth(0.75f);
     S().mLayers.GetLayer(1)->SetDepth(2.0f);
@@ -138,6 +139,22 @@ TEST_F(SceneDrawTest, LayersMinusOneZeroAndOneAreAlwaysDrawnTheOthersWhenTheyHol
     ExpectRect(cameras[0], LayerRect(-8));
     EXPECT_GT(cameras[0].mP2.mX - cameras[0].mP1.mX, cameras[2].mP2.mX - cameras[2].mP1.mX);
     ExpectRect(cameras[1], LayerRect(-1));
+
+    // Particles on a near layer: drawn after layer 1, through their layer's view.
+    ParticleSystem* smoke = S().AddSceneParticles(kSlabPicture, 5);
+    ASSERT_NE(smoke, nullptr);
+    smoke->mPoolSize = 8;
+    ASSERT_TRUE(smoke->ResetPool());
+    for (int i = 0; i < 3; ++i) ASSERT_GE(smoke->EmitOne(), 0);
+    smoke->UpdateBounds();
+    const std::vector<DecodedCommand> commands = Render();
+    cameras = Cameras(commands);
+    ASSERT_EQ(cameras.size(), 6u);
+    ExpectRect(cameras[4], LayerRect(5));
+    int drawn = 0;
+    for (const DecodedCommand& c : commands)
+        drawn += c.mOpcode == kCmdDrawElements && c.Pointer(13) == smoke->mBatch.mRecord && smoke->mBatch.mRecord;
+    EXPECT_EQ(drawn, 1);
 }
 
 TEST_F(SceneDrawTest, GameModeDrawsNoOverlaysWhateverTheSwitches) {

@@ -152,6 +152,22 @@ TEST_F(RobustnessTest, JointsRefuseBrokenAnchorsAndSelfPins) {
     EXPECT_EQ(a->mWorkAngularVelocity, 2.0f);
 }
 
+// A small toy pinned to itself leaves with its joint, which stands twice in
+// its joint list: the joint is deleted once and nothing is read after it.
+TEST_F(RobustnessTest, ASmallToyPinnedToItselfLeavesWithItsJoint) {
+    Toy* keep = MakeToy(VectorF(100, 0));
+    keep->mArea = 1000;
+    Toy* a = MakeToy(VectorF(0, 0));
+    Joint* self = Join(a, VectorF(5, 0), a, VectorF(-5, 0));
+    ASSERT_NE(self, nullptr);
+    ASSERT_EQ(a->mJoints.mCount, 2);
+    a->mArea = 10;
+    mScene.RemoveSmallToys();
+    EXPECT_EQ(mScene.mToys.GetCount(), 1);
+    EXPECT_EQ(mScene.mToys[0], keep);
+    EXPECT_EQ(mScene.mJoints.mCount, 0);
+}
+
 // The setters scripts and files reach hold their values in range and ignore
 // NaN; ordinary values are stored as given.
 TEST_F(RobustnessTest, SettersKeepValuesInRange) {
