@@ -33,6 +33,11 @@ bool IsDrawnLayer(const Layer& layer, int32_t number) {
 
 RectF LayerRect(const Layer& layer) { return RectF(layer.mViewMin, layer.mViewMax); }
 
+// Whether the toy's batches are current: the draw preparation rebuilds only
+// the toys it finds in view, so that one that has just left it still carries
+// its last sprite, which must not stay behind at the edge of the view.
+bool IsPrepared(const Toy& toy, const DrawOptions& options) { return !options.mTestVisible || toy.mVisible; }
+
 // The switches of the five terrain overlays, for the objects they apply to.
 struct TerrainOverlaySwitches {
     bool mBorder, mTriangles, mBoundBox, mBeziers, mBezierVectors;
@@ -57,7 +62,7 @@ void DrawEditOverlays(Renderer& renderer, Scene& scene) {
     const DrawOptions& options = scene.mDrawOptions;
     const Toy* selected = scene.GetSelectedToy();
     for (Toy* toy : scene.mToys.mToys) {
-        if (!renderer.IsVisible(toy->mBatches[kToyBatchSprite].mBounds)) continue;
+        if (!IsPrepared(*toy, options) || !renderer.IsVisible(toy->mBatches[kToyBatchSprite].mBounds)) continue;
         const struct {
             bool mOn;
             int32_t mBatch;
@@ -128,6 +133,7 @@ bool Renderer::RenderScene(Scene& scene, EditWindowManager* windows, bool drawHu
         SetCamera(LayerRect(layer), layer.mViewAngle);
         if (number == kToyLayer) {
             for (Toy* toy : scene.mToys.mToys) {
+                if (!IsPrepared(*toy, options)) continue;
                 DrawBatch& sprite = toy->mBatches[kToyBatchSprite];
                 EnsureTexture(sprite.mTexture);
                 SubmitBatch(sprite, false, 255);

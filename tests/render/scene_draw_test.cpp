@@ -385,3 +385,31 @@ TEST_F(SceneDrawTest, TheMessagesComeLastThroughTheScreenCamera) {
     ASSERT_EQ(commands.back().mOpcode, kCmdDrawElements);
     EXPECT_EQ(commands.back().Pointer(13), messages.mRecord);
 }
+
+TEST_F(SceneDrawTest, AToyThatLeftTheViewLeavesNoSpriteBehind) {
+    Toy* toy = AddBox(VectorF(0, 0));
+    ASSERT_NE(toy, nullptr);
+    S().DrawOverlays(true);
+    auto spriteDrawn = [&]() {
+        const std::vector<DecodedCommand> commands = Render();
+        const void* record = toy->mBatches[kToyBatchSprite].mRecord;
+        int n = 0;
+        for (const DecodedCommand& c : commands) n += c.mOpcode == kCmdDrawElements && record && c.Pointer(13) == record;
+        return n;
+    };
+    EXPECT_EQ(spriteDrawn(), 1);
+    // Just past the right edge: its last sprite still reaches into the view.
+    const RectF view = LayerRect(-1);
+    toy->Teleport(VectorF(view.mP2.mX + 21, 0), 0);
+    S().DrawOverlays(true);
+    ASSERT_EQ(toy->mVisible, 0);
+    ASSERT_LT(toy->mBatches[kToyBatchSprite].mBounds.mP1.mX, view.mP2.mX);
+    EXPECT_EQ(spriteDrawn(), 0);
+    // Without the view test every toy is rebuilt and submitted.
+    S().mDrawOptions.mTestVisible = false;
+    S().DrawOverlays(true);
+    EXPECT_EQ(spriteDrawn(), 0);  // culled by its own, current bounds
+    toy->Teleport(VectorF(0, 0), 0);
+    S().DrawOverlays(true);
+    EXPECT_EQ(spriteDrawn(), 1);
+}
