@@ -177,6 +177,13 @@ void Joint::FadeAngularSpringByPose(const FastName& pose, float seconds) {
     FadeAngularSpring(mPoses[index].mAngle, seconds);
 }
 
+void Joint::UnlinkFromToys() {
+    if (mToyA) mToyA->mJoints.Remove(this);
+    if (mToyB) mToyB->mJoints.Remove(this);
+    mToyA = nullptr;
+    mToyB = nullptr;
+}
+
 Toy* Joint::GetOtherToy(const Toy* toy) const {
     if (!toy) return nullptr;
     if (toy == mToyA) return mToyB;

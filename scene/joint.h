@@ -99,6 +99,8 @@ public:
     void UpdateMassTerms();
     // Refreshes the inertia terms of whichever side the toy is on.
     void UpdateMassTermsForToy(Toy* toy);
+    // Takes the joint out of both toys' joint lists and clears its toy pointers.
+    void UnlinkFromToys();
 
     // Driving. The setters raise the changed flag only when they change a value;
     // NaN is ignored and other values are held inside +-1e6.

@@ -166,12 +166,52 @@ public:
     // filed and assigned, and the collision grid's debug meshes are rebuilt.
     void RefreshTerrainObjects();
 
-    // Removes a joint from every list that holds it (its robot, both toys) and
-    // deletes it from the scene's joint list.
-    void DeleteJoint(Joint* joint);
-    // Turns the toy `start` and every toy jointed to it (gear joints excluded)
-    // into a new dead robot, taking them out of `from`.
+    // Takes a joint out of every list that holds it (its robot, both toys) and
+    // deletes it from the scene's (or the robot builder's) joint list; a joint
+    // that is not in that list is left alone.
+    void DeleteJoint(Joint* joint, bool inBuilderLists = false);
+    // Takes the toy `start` and every toy jointed to it (gear joints excluded)
+    // out of `from` and makes them a new dead robot of the scene's list.
     Robot* SplitOffDeadRobot(Robot* from, Toy* start);
+
+    // --- Robots ------------------------------------------------------------
+
+    // Builds a robot from a definition into the scene's (or the robot
+    // builder's) lists at the build position: the reused robot's toys are
+    // placed again and its joints and particle systems made anew, or a new
+    // robot gets toys, joints and particle systems and runs its build script
+    // once. The toys that are not master objects are placed outward from the
+    // masters so that each joint's anchors meet at its pose angle. The robot
+    // becomes the current one of its list. Null without a definition.
+    Robot* BuildRobotFromDef(bool inBuilderLists, RobotDef* def, Robot* reuse, VectorF buildPosition);
+    // The robot builder's toy maker: a toy of the chosen list made from the
+    // texture spec at the position (not relative to the picture), density 1,
+    // filed in the collision grid in the scene's lists, added to the robot.
+    // Null when the list is full (the picture is looked up even then).
+    Toy* AddRobotToy(const std::string& name, Robot* robot, const std::string& textureSpec, VectorF position,
+                     float orientation, bool circleShape, bool inBuilderLists);
+    // A joint between the robot's toys named object A and object B (a world
+    // joint at positionB when B names no toy), with its drives switched off
+    // and the gear flag given. Null without a robot or without toy A.
+    Joint* AddRobotJoint(const FastName& name, const FastName& objectA, VectorF positionA, bool aByPicture,
+                         const FastName& objectB, VectorF positionB, bool bByPicture, bool gearJoint, Robot* robot,
+                         bool inBuilderLists);
+    // A particle system of the robot in the chosen list; the systems
+    // themselves are not made yet, so the result is null.
+    ParticleSystem* AddRobotParticles(Robot* robot, bool inBuilderLists, const FastName& name,
+                                      const std::string& textureName, int32_t layer);
+    // Takes the robot's particle systems out of the robot, their toys and
+    // layers, and deletes them from the chosen particle-system list.
+    void RemoveRobotParticles(Robot* robot, bool inBuilderLists);
+    // Makes the robot the current one of the scene's robot list; false when it is not there.
+    bool SelectRobot(Robot* robot);
+    // Removes the robot's toys, joints and particle systems from the chosen
+    // lists and deletes them, then deletes the robot; false for null or a
+    // robot not in the chosen robot list.
+    bool RemoveRobotObjects(Robot* robot, bool inBuilderLists);
+    // Teleports the robot so that the mean of its toys' positions is the
+    // point, world joints' points moving along; velocities are kept.
+    void MoveRobotTo(Robot* robot, VectorF point);
 
     // A new toy of the scene made from a picture: a fresh id from the toy list
     // (null when 512 toys live or no id is free; the picture is looked up even

@@ -9,20 +9,15 @@ namespace {
 // A toy is connected to the head when it is the head or reaches it through joints.
 bool ConnectedTo(const Toy* toy, const Toy* head) { return head && (toy == head || toy->IsJointedTo(head)); }
 
-// Takes the joint out of both toys' joint lists and clears its toy pointers.
-void UnlinkJointFromToys(Joint* joint) {
-    if (joint->mToyA) joint->mToyA->mJoints.Remove(joint);
-    if (joint->mToyB) joint->mToyB->mJoints.Remove(joint);
-    joint->mToyA = nullptr;
-    joint->mToyB = nullptr;
-}
-
 }  // namespace
 
-void Scene::DeleteJoint(Joint* joint) {
+void Scene::DeleteJoint(Joint* joint, bool inBuilderLists) {
+    PtrArray<Joint>& joints = inBuilderLists ? mBuilderJoints : mJoints;
+    const int32_t index = joints.IndexOf(joint);
+    if (!joint || index < 0) return;
     if (joint->mRobot) joint->mRobot->RemoveJoint(joint);
-    UnlinkJointFromToys(joint);
-    mJoints.RemoveAt(mJoints.IndexOf(joint));
+    joint->UnlinkFromToys();
+    joints.RemoveAt(index);
 }
 
 Robot* Scene::SplitOffDeadRobot(Robot* from, Toy* start) {
@@ -33,34 +28,8 @@ Robot* Scene::SplitOffDeadRobot(Robot* from, Toy* start) {
         return nullptr;
     }
     robot->mDead = true;
-    // Breadth first over the joints, gear joints excluded.
-    Array<Toy*> part(64);
-    part.Add(start);
-    for (int32_t i = 0; i < part.mCount; ++i) {
-        for (Joint* joint : part[i]->mJoints) {
-            if (joint->IsGearJoint()) continue;
-            Toy* other = joint->GetOtherToy(part[i]);
-            if (other && part.IndexOf(other) < 0) part.Add(other);
-        }
-    }
-    for (Toy* toy : part) {
-        if (toy->mRobot) toy->mRobot->DetachToy(toy);
-        robot->AddToy(toy);
-        for (Joint* joint : toy->mJoints) {
-            if (joint->mRobot == robot) continue;
-            if (joint->mRobot) joint->mRobot->RemoveJoint(joint);
-            robot->AddJoint(joint);
-        }
-    }
-    if (from) {
-        for (int32_t i = from->mParticleSystems.mCount - 1; i >= 0; --i) {
-            ParticleSystem* system = from->mParticleSystems[i];
-            if (system->mLinkedToy && part.IndexOf(system->mLinkedToy) >= 0) {
-                from->RemoveParticles(system);
-                robot->AddParticles(system);
-            }
-        }
-    }
+    if (from) from->RemoveToy(start);
+    robot->AddToyWithConnected(start);
     return robot;
 }
 
@@ -165,7 +134,7 @@ void Scene::BreakJoints() {
             Toy* a = joint->mToyA;
             Toy* b = joint->mToyB;
             robot->RemoveJoint(joint);
-            UnlinkJointFromToys(joint);
+            joint->UnlinkFromToys();
             if (!a->IsJointedTo(b)) {
                 Toy* cutOff = ConnectedTo(a, head) ? b : a;
                 SplitOffDeadRobot(robot, cutOff);
@@ -191,7 +160,7 @@ void Scene::RemoveSmallToys() {
 
         EmitSmallToyShard(toy);
         if (Robot* robot = toy->mRobot) {
-            robot->ReleaseAll();
+            robot->Clear();
             if (mPreviewRobot == robot) mPreviewRobot = nullptr;
             mRobots.RemoveAt(mRobots.IndexOf(robot));
         }

@@ -63,9 +63,6 @@ void Scene::Step() {
 
 void Scene::ControlRobots(const KeyBlock& keys, VectorF offset) {}
 
-void Scene::SelectNextRobot() {}
-
-void Scene::SelectPrevRobot() {}
 
 void Scene::PlayLights() {
     gProfiler->BeginTime(kProfilerLightsPlaytime);
@@ -123,6 +120,7 @@ void Scene::MeasureJoints() {
 
 void Scene::RunRobotScripts() {
     gProfiler->BeginTime(kProfilerLuaUpdateScripts);
+    for (int32_t i = 0; i < mRobots.mCount; ++i) mRobots[i]->CallUpdateScript();
     gProfiler->EndTime(kProfilerLuaUpdateScripts);
 }
 

@@ -5,32 +5,59 @@
 
 namespace ZRK {
 
-Toy* Scene::AddToy(const std::string& name, Robot* robot, const std::string& textureName, VectorF position,
-                   float orientation, VectorF velocity, float angularVelocity, float slippery, VectorF shapeScale,
-                   float density, bool allowPlasticDeform, float coreRadius) {
+namespace {
+
+// A new toy appended to the list with a fresh id, named, with the scene's
+// tick terms; null when 512 toys live or no id is free. The picture is
+// looked up (added and loaded when missing) even for a refused toy; it is
+// stored in `texture` (null when it does not load).
+Toy* NewToyOfList(ToyList& list, const std::string& name, const std::string& textureName, float dt,
+                  Texture** texture) {
     Toy* toy = nullptr;
-    if (mToys.mIds.mCount < kMaxToys) {
-        const int32_t id = mToys.mIds.TakeNode();
+    if (list.mIds.mCount < kMaxToys) {
+        const int32_t id = list.mIds.TakeNode();
         if (id >= 0) {
-            toy = mToys.NewToy();
+            toy = list.NewToy();
             if (toy)
                 toy->mId = id;
             else
-                mToys.mIds.ReleaseNode(id);
+                list.mIds.ReleaseNode(id);
         }
     }
-    // The picture is looked up (added and loaded when missing) even for a refused toy.
-    Texture* texture = gTextureLibrary ? gTextureLibrary->GetLoadedTexture(textureName) : nullptr;
+    *texture = gTextureLibrary ? gTextureLibrary->GetLoadedTexture(textureName) : nullptr;
+    if (!toy) return nullptr;
+    toy->SetName(name);
+    if (dt != 0) toy->SetDt(dt, 1.0f / dt, dt * dt * 0.5f);
+    return toy;
+}
+
+}  // namespace
+
+Toy* Scene::AddToy(const std::string& name, Robot* robot, const std::string& textureName, VectorF position,
+                   float orientation, VectorF velocity, float angularVelocity, float slippery, VectorF shapeScale,
+                   float density, bool allowPlasticDeform, float coreRadius) {
+    Texture* texture = nullptr;
+    Toy* toy = NewToyOfList(mToys, name, textureName, mDt, &texture);
     if (!toy) return nullptr;
     AddTextureParticles(texture);
-
-    toy->SetName(name);
-    if (mDt != 0) toy->SetDt(mDt, 1.0f / mDt, mDt * mDt * 0.5f);
     toy->CreateFromTexture(textureName, position, false, orientation, slippery, shapeScale, density, false,
                            allowPlasticDeform, coreRadius);
     toy->SetVelocity(velocity);
     toy->SetAngularVelocity(angularVelocity);
     FileToyInGrid(mCollisionGrid, *toy);
+    if (robot) robot->AddToy(toy);
+    return toy;
+}
+
+Toy* Scene::AddRobotToy(const std::string& name, Robot* robot, const std::string& textureSpec, VectorF position,
+                        float orientation, bool circleShape, bool inBuilderLists) {
+    Texture* texture = nullptr;
+    Toy* toy = NewToyOfList(inBuilderLists ? mBuilderToys : mToys, name, textureSpec, mDt, &texture);
+    if (!toy) return nullptr;
+    // The world's toys give their picture's debris system; the robot editor's preview does not.
+    if (!inBuilderLists) AddTextureParticles(texture);
+    toy->CreateFromTexture(textureSpec, position, false, orientation, 0, VectorF(1, 1), 1.0f, circleShape, true, 0);
+    if (!inBuilderLists) FileToyInGrid(mCollisionGrid, *toy);
     if (robot) robot->AddToy(toy);
     return toy;
 }

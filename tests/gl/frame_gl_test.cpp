@@ -185,7 +185,7 @@ TEST_F(FrameGLTest, ThumbnailShowsTheRobotInA256Square) {
     EXPECT_GT(PixelOf(saved, 128, 110).mG, 150);  // the upper toy at the top
     EXPECT_GT(PixelOf(saved, 128, 150).mR, 150);
     EXPECT_LT(PixelOf(saved, 128, 150).mG, 50);
-    robot.ReleaseAll();
+    robot.Clear();
 }
 
 TEST_F(FrameGLTest, FirstPassShowsZarkrunAndLoadingCentred) {

@@ -226,7 +226,7 @@ TEST_F(RendererFrameTest, ThumbnailFramesTheRobotInASquareAndSaves256) {
     ASSERT_TRUE(saved.Load("robot.robot.png"));
     EXPECT_EQ(saved.mFullWidth, 256);
     EXPECT_EQ(saved.mFullHeight, 256);
-    robot.ReleaseAll();
+    robot.Clear();
     scene->mPreviewRobot = nullptr;
 
     EXPECT_EQ(Renderer::GetRobotThumbnailFileName("spider1"), GetDataDirectory() + "Robots\\spider1.robot.png");

@@ -676,5 +676,5 @@ TEST_F(JointTest, AddJointBetweenToysConnectsAndAttaches) {
     EXPECT_EQ(mScene.mJoints.mCount, 1);
     Joint loose;
     EXPECT_EQ(loose.GetWorldAnchorA(), VectorF(0, 0));
-    robot.ReleaseAll();
+    robot.Clear();
 }
