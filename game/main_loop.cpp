@@ -44,6 +44,7 @@ bool ZRKGame::RunPass(int* exitCode) {
             // uploaded again on its next use.
             if (gTextureLibrary) gTextureLibrary->ReleaseBindings();
             gRenderer->Init(mWindowWidth, mWindowHeight);
+            mWindowManager.ForceRepaintAll();
             CreateCursors();
         }
     }

@@ -169,7 +169,7 @@ bool Renderer::RenderScene(Scene& scene, EditWindowManager* windows, bool drawHu
     }
 
     if (drawHud) DrawHud(scene);
-    (void)windows;
+    if (windows) DrawEditWindows(*windows, scene);
 
     SetCamera(screen, 0.0f);
     DrawBatch& messages = scene.mBatches[kSceneBatchStatusMessages];
