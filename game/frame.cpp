@@ -16,6 +16,7 @@ void ZRKGame::Frame(unsigned int ticks) {
 
 void ZRKGame::InitLua() {
     mCurrentScenario = &mScenario;
+    mWindowManager.CreateEditorWindows(mWindowWidth, mWindowHeight);
     mInitialised = true;
 }
 
@@ -94,6 +95,12 @@ void ZRKGame::Update() {
         mEscapeHoldCounter = 0;
     if (mEscapeHoldCounter >= mEscapeHoldLimit) mQuit = true;
     if (mQuit) return;
+
+    // The editor windows' input pass, then the page bridge (also while all are hidden).
+    mWindowManager.UpdateInput(in, mWindowWidth, mWindowHeight, mMousePosition, mPreviousMousePosition,
+                               static_cast<uint32_t>(mLastDeltaMs), mCamera.mGameMode);
+    mWindowManager.ClampToScreen(mWindowWidth, mWindowHeight);
+    RunEditorScripts();
 
     const bool noFocus = !IsAnyWindowFocused();
     const bool editMode = mCamera.mGameMode == 0;

@@ -44,6 +44,7 @@ bool ZRKGame::RunPass(int* exitCode) {
             // uploaded again on its next use.
             if (gTextureLibrary) gTextureLibrary->ReleaseBindings();
             gRenderer->Init(mWindowWidth, mWindowHeight);
+            mWindowManager.ForceRepaintAll();
             CreateCursors();
         }
     }
@@ -63,10 +64,11 @@ bool ZRKGame::RunPass(int* exitCode) {
 
     if (mCaptureFrames) {
         const std::string frameFile = GetRecordFrameFileName();
-        if (!gRenderer->RenderFrame(this, false, false, frameFile, false)) StopCaptureAfterFailedFrame(frameFile);
+        if (!gRenderer->RenderFrame(this, false, false, frameFile, false, &mWindowManager))
+            StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
     } else {
-        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
+        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
     return true;
 }
