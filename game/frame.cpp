@@ -15,8 +15,12 @@ void ZRKGame::Frame(unsigned int ticks) {
 }
 
 void ZRKGame::InitLua() {
+    OpenLuaState();
     mCurrentScenario = &mScenario;
+    BuildDefaultScene();
+    LoadEditorBuilder();
     mWindowManager.CreateEditorWindows(mWindowWidth, mWindowHeight);
+    SendEditPagesTheirControls();
     mInitialised = true;
 }
 
@@ -102,8 +106,16 @@ void ZRKGame::Update() {
     mWindowManager.ClampToScreen(mWindowWidth, mWindowHeight);
     RunEditorScripts();
 
+    // The scene editor's input and tools, then the keys of the modes and the shortcuts.
+    if (!IsAnyWindowFocused()) UpdateSceneEditState();
+    SelectEditorBuilderPage();
+    if (mCamera.mGameMode == 0) UpdateEditMode();
+    HandleModeKeys();
+    if (mCamera.mGameMode == 0 && !IsAnyWindowFocused()) HandleToggleKeys();
+    HandleShortcutKeys();
+    if (in.IsChordReleased(0, SDLK_LCTRL, SDLK_s) || in.IsChordReleased(0, SDLK_RCTRL, SDLK_s)) SaveAndReloadTheScene();
+
     const bool noFocus = !IsAnyWindowFocused();
-    const bool editMode = mCamera.mGameMode == 0;
 
     // Pause and single step.
     bool singleStep = false;
@@ -123,6 +135,13 @@ void ZRKGame::Update() {
     unsigned int ticks = mStepsThisFrame * static_cast<unsigned int>(GetSpeedMultiplier());
     if (mPaused) ticks = singleStep ? 1 : 0;
 
+    const bool editMode = mCamera.mGameMode == 0;
+    // The player's keys reach the robot in game mode, and in edit mode only
+    // while robot control while editing is on. While an editor window has the
+    // focus they are released, so that nothing stays held or pressed for the
+    // robot meanwhile.
+    const bool keysBlocked = !noFocus || (editMode && !mRobotControlWhileEditing);
+    bool edgesDelivered = false;
     unsigned int ran = 0;
     for (unsigned int t = 0; t < ticks; ++t) {
         for (int item : {kProfilerLineIntersectCalls, kProfilerLineIntersectChecks, kProfilerRandomCalls,
@@ -130,6 +149,7 @@ void ZRKGame::Update() {
                          kProfilerToysLimitedAngVelocityCount, kProfilerSolverStepsCount})
             stats.SetInt(item, 0);
         stats.ClearTime(kProfilerDeformationsPlaytime);
+        if (!mReplaying) UpdateRobotKeys(in, edgesDelivered, keysBlocked);
         if (!(editMode && mEditState.mEditWhat == 9)) Step();
         CheckDeterminism(mReferenceSamples);
         ++ran;
@@ -148,8 +168,62 @@ void ZRKGame::Update() {
     mCamera.Update(mLastDeltaMs);
     DrawRecordingMessage();
     UpdateVisibleRects();
+    DrawSceneOverlays();
     AssignLightsToToyCells();
     in.ClearFrame();
+}
+
+void ZRKGame::UpdateEditMode() {
+    const bool noFocus = !IsAnyWindowFocused();
+    const int32_t editWhat = mEditState.mEditWhat;
+    // While the scenario is edited the scene stays at its start.
+    if (editWhat == 9 && mCurrentScenario) {
+        if (mCurrentScenario->mChanged) {
+            mCurrentScenario->mChanged = false;
+            Clear(false);
+        } else if (mTick > 0) {
+            Clear(false);
+        }
+    }
+    if ((editWhat == 0 || editWhat == 2 || editWhat == 10) && noFocus) HandlePlayMouse();
+    if (noFocus) ApplySceneTools();
+    if (editWhat == 9) SelectScenarioRobot();
+    UpdateRobotEditorPreviewRobot();
+    EditWindow* robotEditor = mWindowManager.FindRobotEditor();
+    if (robotEditor && IsAnyWindowFocused() && mWindowManager.GetFocused() == robotEditor) {
+        ApplyRobotEditorViewKeys(robotEditor->mCamera, mInput);
+        HandleRobotEditorMouseTools(*robotEditor);
+    }
+}
+
+void ApplyRobotEditorViewKeys(Camera& camera, const InputDevices& in) {
+    auto floorZoom = [](float zoom) { return zoom < 0.005f ? 0.005f : zoom; };
+    const int32_t wheel = in.GetMouseWheel(0);
+    if (wheel != 0) {
+        const float step = camera.mTargetZoom > 1.0f ? 0.1f : 0.03f;
+        camera.mTargetZoom = floorZoom(camera.mTargetZoom - static_cast<float>(wheel) * step);
+    }
+    if (in.IsChordPressed(0, SDLK_z)) {
+        camera.mTargetZoom = 0.25f;
+        camera.mTarget = VectorF(0, 0);
+    }
+    if (in.IsKeyDown(0, SDLK_MINUS) || in.IsKeyDown(0, SDLK_KP_MINUS))
+        camera.mTargetZoom = floorZoom(camera.mTargetZoom / 0.97f);
+    if (in.IsKeyDown(0, SDLK_EQUALS) || in.IsKeyDown(0, SDLK_KP_PLUS))
+        camera.mTargetZoom = floorZoom(camera.mTargetZoom * 0.97f);
+    // One pixel of the window in world units of the view.
+    const float s = camera.mScale.GetLengthSquared() * camera.mZoom;
+    if (in.HasMouseMoved(0) && in.IsMouseButtonDown(0, SDL_BUTTON_RIGHT)) {
+        const VectorF motion = in.GetMouseMotion(0);
+        camera.mTarget = camera.mTarget + VectorF(-motion.mX * s, -motion.mY * s);
+    }
+    if (in.IsKeyDown(0, SDLK_LCTRL) || in.IsKeyDown(0, SDLK_RCTRL) || in.IsKeyDown(0, SDLK_LSHIFT) ||
+        in.IsKeyDown(0, SDLK_RSHIFT))
+        return;
+    if (in.IsKeyDown(0, SDLK_LEFT)) camera.mTarget = camera.mTarget + VectorF(-7 * s, 0);
+    if (in.IsKeyDown(0, SDLK_RIGHT)) camera.mTarget = camera.mTarget + VectorF(7 * s, 0);
+    if (in.IsKeyDown(0, SDLK_UP)) camera.mTarget = camera.mTarget + VectorF(0, -5 * s);
+    if (in.IsKeyDown(0, SDLK_DOWN)) camera.mTarget = camera.mTarget + VectorF(0, 5 * s);
 }
 
 void ZRKGame::UpdateCameraControl() {

@@ -14,10 +14,7 @@ namespace ZRK {
 
 namespace {
 
-const float kPi = 3.1415927f;
-const float kHalfPi = 1.5707964f;
 const float kThreeHalfPi = 4.712389f;
-const float kTwoPi = 6.2831855f;
 // The gun never aims into the band between these angles (above the base).
 const float kAimBandLow = 0.6f;
 const float kAimBandHigh = 2.5415926f;  // pi - 0.6

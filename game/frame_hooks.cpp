@@ -1,0 +1,36 @@
+// The steps of start-up, of the frame and of the main loop that hand over to
+// parts of the engine that are not in the program yet. Each is called at its
+// place in the order of the frame and does nothing until its part arrives.
+#include "game/zrk_game.h"
+
+namespace ZRK {
+
+// Start-up.
+void ZRKGame::OpenLuaState() {}
+void ZRKGame::BuildDefaultScene() {}
+void ZRKGame::LoadEditorBuilder() {}
+void ZRKGame::SendEditPagesTheirControls() {}
+
+// The scene editor's part of the frame.
+void ZRKGame::UpdateSceneEditState() {}
+void ZRKGame::SelectEditorBuilderPage() {}
+void ZRKGame::HandlePlayMouse() {}
+void ZRKGame::ApplySceneTools() {}
+void ZRKGame::SelectScenarioRobot() {}
+void ZRKGame::UpdateRobotEditorPreviewRobot() {}
+void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
+
+// Ctrl+S: the scene file written and read back.
+void ZRKGame::SaveAndReloadTheScene() {}
+
+// The frame's overlays.
+void ZRKGame::DrawSceneOverlays() {}
+
+// The Lua output lines: cleared by Shift+F3, collected and drawn every frame.
+void ZRKGame::ClearLuaOutput() {}
+void ZRKGame::ShowLuaOutput() {}
+
+// After a robot thumbnail was saved: the robot library read again and shown.
+void ZRKGame::RefreshRobotLibrary() {}
+
+}  // namespace ZRK
