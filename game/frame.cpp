@@ -2,6 +2,8 @@
 // time step, and the work of a pass with due ticks.
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
+#include "robots/lua_api.h"
+#include "robots/lua_manager.h"
 #include "scene/physics_settings.h"
 
 namespace ZRK {
@@ -15,7 +17,8 @@ void ZRKGame::Frame(unsigned int ticks) {
 }
 
 void ZRKGame::InitLua() {
-    OpenLuaState();
+    // The Lua state with the math library alone, then the whole interface.
+    if (gLuaManager && gLuaManager->Open()) RegisterLuaApi(*gLuaManager, this);
     mCurrentScenario = &mScenario;
     BuildDefaultScene();
     LoadEditorBuilder();

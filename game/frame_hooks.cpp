@@ -6,7 +6,6 @@
 namespace ZRK {
 
 // Start-up.
-void ZRKGame::OpenLuaState() {}
 void ZRKGame::BuildDefaultScene() {}
 void ZRKGame::LoadEditorBuilder() {}
 void ZRKGame::SendEditPagesTheirControls() {}
@@ -26,9 +25,8 @@ void ZRKGame::SaveAndReloadTheScene() {}
 // The frame's overlays.
 void ZRKGame::DrawSceneOverlays() {}
 
-// The Lua output lines: cleared by Shift+F3, collected and drawn every frame.
-void ZRKGame::ClearLuaOutput() {}
-void ZRKGame::ShowLuaOutput() {}
+// The Lua output lines on screen.
+void ZRKGame::DrawLuaOutput() {}
 
 // After a robot thumbnail was saved: the robot library read again and shown.
 void ZRKGame::RefreshRobotLibrary() {}

@@ -7,6 +7,7 @@
 #include "game/zrk_game.h"
 #include "render/renderer.h"
 #include "render/texture_library.h"
+#include "robots/lua_manager.h"
 
 namespace ZRK {
 
@@ -72,7 +73,9 @@ bool ZRKGame::RunPass(int* exitCode) {
         mRobotThumbnailRequest = 0;
         SaveRobotThumbnailAndRefresh();
     } else {
-        ShowLuaOutput();
+        // What scripts left on the Lua stack becomes the frame's output lines.
+        if (gLuaManager) gLuaManager->CollectOutput();
+        DrawLuaOutput();
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
     return true;

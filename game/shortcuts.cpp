@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "game/zrk_game.h"
+#include "robots/lua_manager.h"
 #include "scene/physics_settings.h"
 
 namespace ZRK {
@@ -22,6 +23,11 @@ bool CtrlChordPressed(const InputDevices& in, int32_t key) {
 
 bool CtrlChordReleased(const InputDevices& in, int32_t key) {
     return in.IsChordReleased(0, SDLK_LCTRL, key) || in.IsChordReleased(0, SDLK_RCTRL, key);
+}
+
+// The on-screen Lua output lines emptied.
+void ClearLuaOutput() {
+    if (gLuaManager) gLuaManager->ClearOutput();
 }
 
 }  // namespace

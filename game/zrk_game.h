@@ -138,7 +138,6 @@ public:
 
     // Steps handed over to parts still to come (game/frame_hooks.cpp); each
     // does nothing yet.
-    void OpenLuaState();
     void BuildDefaultScene();
     void LoadEditorBuilder();
     void SendEditPagesTheirControls();
@@ -151,8 +150,7 @@ public:
     void HandleRobotEditorMouseTools(EditWindow& robotEditor);
     void SaveAndReloadTheScene();
     void DrawSceneOverlays();
-    void ClearLuaOutput();
-    void ShowLuaOutput();
+    void DrawLuaOutput();
     void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
     // + the counter in five digits + ".jpg".

@@ -4,17 +4,22 @@
 #include "editor/page_bridge.h"
 #include "foundation/text.h"
 #include "game/zrk_game.h"
+#include "robots/lua_manager.h"
 
 namespace ZRK {
 
 namespace {
 
-// The Lua host as the page bridge sees it.
+// The Lua host as the page bridge sees it: the engine's one Lua state.
 class GameLuaHost : public PageLuaHost {
 public:
-    bool RunString(const std::string& text, bool clearStack) override { return false; }
-    bool PopString(std::string& out) override { return false; }
-    void CollectOutput() override {}
+    bool RunString(const std::string& text, bool clearStack) override {
+        return gLuaManager && gLuaManager->RunString(text, clearStack);
+    }
+    bool PopString(std::string& out) override { return gLuaManager && gLuaManager->PopString(out); }
+    void CollectOutput() override {
+        if (gLuaManager) gLuaManager->CollectOutput();
+    }
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "foundation/input_devices.h"
 #include "robots/robot.h"
+#include "robots/robot_def.h"
 #include "scene/scene.h"
+#include "tests/support/lua_world.h"
 #include "tests/support/toy_world.h"
 
 using namespace ZRK;
@@ -341,4 +343,47 @@ TEST_F(RobotControlTest, GunAimSetsTheSpringOfTheNamedJoint) {
     robot->GunAim1(VectorF(-100, -400), "gun", "base", "nojoint", 9);
     robot->GunAim1(VectorF(-100, -400), "nogun", "base", "gunjoint", 9);
     EXPECT_EQ(joint->GetAngularSpringPower(), 8.0f);
+}
+
+TEST(RobotGunScript, AimsAndShootsFromTheUpdateScript) {
+    ZRK::test::ToyPictureTree pictures;
+    const std::string source = std::string(ZRK_SOURCE_DIR) + "/data";
+    for (const char* picture : {kCratePicture, kBulletPicture, kHeatPicture})
+        ASSERT_TRUE(pictures.CopyPicture(source, picture));
+    pictures.Library();
+    test::LuaWorld world;
+    ASSERT_TRUE(world.IsReady());
+    ZRKGame& game = world.Game();
+    ASSERT_TRUE(game.mCollisionGrid.Setup(RectF(-5000, -5000, 5000, 5000)));
+    game.Scene::SetPhysicsFrequency(210);
+
+    RobotDef def;
+    def.SetName("gunner");
+    for (const char* name : {"base", "gun"}) {
+        RobotObjectDef* object = def.mObjects.AddNew();
+        object->mName.SetByString(name);
+        object->mTexture = kCratePicture;
+    }
+    def.mObjects[0]->mMaster = true;
+    def.mObjects[1]->mPosition = VectorF(0, -100);
+    RobotJointDef* joint = def.mJoints.AddNew();
+    joint->mName.SetByString("gunjoint");
+    joint->mObjectA.SetByString("base");
+    joint->mObjectB.SetByString("gun");
+    def.mUpdateScript =
+        "robot:GunAim1(robot:KeyMousePos_Aim(), 'gun', 'base', 'gunjoint', 5)\n"
+        "if robot:KeyShoot_Downed() then scene:GunShot_Test2(robot:GetToyByName('gun'), robot) end";
+    Robot* robot = game.BuildRobotFromDef(false, &def, nullptr, VectorF(0, -300));
+    ASSERT_NE(robot, nullptr);
+    ASSERT_EQ(robot->mToys.mCount, 2);
+    const int32_t toys = game.mToys.GetCount();
+
+    game.mKeyBlock.mBytes[kKeyBlockShoot + kKeyDowned] = 1;
+    game.mKeyBlock.SetFloat(kKeyBlockAimPoint, 500);
+    game.mKeyBlock.SetFloat(kKeyBlockAimPoint + 4, -400);
+    game.Step();
+    EXPECT_EQ(world.Eval("return 1"), "1");  // the state is sound
+    EXPECT_EQ(game.mToys.GetCount(), toys + 1);
+    EXPECT_EQ(game.mToys[game.mToys.GetCount() - 1]->mName, FastName("bullet"));
+    EXPECT_EQ(robot->GetJointByName("gunjoint")->GetAngularSpringPower(), 5.0f);
 }
