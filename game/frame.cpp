@@ -1,10 +1,12 @@
 // The game work of one pass of the main loop: first-frame start-up, the fixed
 // time step, and the work of a pass with due ticks.
+#include "foundation/files.h"
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
 #include "robots/lua_api.h"
 #include "robots/lua_manager.h"
 #include "scene/physics_settings.h"
+#include "scene/scene_file.h"
 
 namespace ZRK {
 
@@ -20,7 +22,7 @@ void ZRKGame::InitLua() {
     // The Lua state with the math library alone, then the whole interface.
     if (gLuaManager && gLuaManager->Open()) RegisterLuaApi(*gLuaManager, this);
     mCurrentScenario = &mScenario;
-    BuildDefaultScene();
+    CreateDefaultScene();
     LoadEditorBuilder();
     mWindowManager.CreateEditorWindows(mWindowWidth, mWindowHeight);
     SendEditPagesTheirControls();
@@ -116,7 +118,10 @@ void ZRKGame::Update() {
     HandleModeKeys();
     if (mCamera.mGameMode == 0 && !IsAnyWindowFocused()) HandleToggleKeys();
     HandleShortcutKeys();
-    if (in.IsChordReleased(0, SDLK_LCTRL, SDLK_s) || in.IsChordReleased(0, SDLK_RCTRL, SDLK_s)) SaveAndReloadTheScene();
+    // Ctrl+S saves the scene and loads it back; a failed save is shown and nothing is loaded.
+    if ((in.IsChordReleased(0, SDLK_LCTRL, SDLK_s) || in.IsChordReleased(0, SDLK_RCTRL, SDLK_s)) &&
+        !SaveAndReloadScene())
+        ShowRecordingMessage("SCENE NOT SAVED: " + GetDataDirectory() + kSceneFileName);
 
     const bool noFocus = !IsAnyWindowFocused();
 
@@ -190,7 +195,11 @@ void ZRKGame::UpdateEditMode() {
     }
     if ((editWhat == 0 || editWhat == 2 || editWhat == 10) && noFocus) HandlePlayMouse();
     if (noFocus) ApplySceneTools();
-    if (editWhat == 9) SelectScenarioRobot();
+    // The robot chosen on the scenario page is the one the keys drive.
+    if (editWhat == 9 && mCurrentScenario) {
+        const int32_t selected = mCurrentScenario->GetRobotSelectedIndex();
+        if (selected >= 0 && selected < mRobots.mCount) mRobots.mCurrent = selected;
+    }
     UpdateRobotEditorPreviewRobot();
     EditWindow* robotEditor = mWindowManager.FindRobotEditor();
     if (robotEditor && IsAnyWindowFocused() && mWindowManager.GetFocused() == robotEditor) {

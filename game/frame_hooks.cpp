@@ -6,7 +6,6 @@
 namespace ZRK {
 
 // Start-up.
-void ZRKGame::BuildDefaultScene() {}
 void ZRKGame::LoadEditorBuilder() {}
 void ZRKGame::SendEditPagesTheirControls() {}
 
@@ -15,12 +14,8 @@ void ZRKGame::UpdateSceneEditState() {}
 void ZRKGame::SelectEditorBuilderPage() {}
 void ZRKGame::HandlePlayMouse() {}
 void ZRKGame::ApplySceneTools() {}
-void ZRKGame::SelectScenarioRobot() {}
 void ZRKGame::UpdateRobotEditorPreviewRobot() {}
 void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
-
-// Ctrl+S: the scene file written and read back.
-void ZRKGame::SaveAndReloadTheScene() {}
 
 // The frame's overlays.
 void ZRKGame::DrawSceneOverlays() {}

@@ -138,17 +138,14 @@ public:
 
     // Steps handed over to parts still to come (game/frame_hooks.cpp); each
     // does nothing yet.
-    void BuildDefaultScene();
     void LoadEditorBuilder();
     void SendEditPagesTheirControls();
     void UpdateSceneEditState();
     void SelectEditorBuilderPage();
     void HandlePlayMouse();
     void ApplySceneTools();
-    void SelectScenarioRobot();
     void UpdateRobotEditorPreviewRobot();
     void HandleRobotEditorMouseTools(EditWindow& robotEditor);
-    void SaveAndReloadTheScene();
     void DrawSceneOverlays();
     void DrawLuaOutput();
     void RefreshRobotLibrary();

@@ -30,6 +30,11 @@ void SceneNewRobotTest(Scene& scene) { scene.mEditedRobotDef.Clear(); }
 
 Scenario* SceneSCN(Scene& scene) { return scene.mCurrentScenario; }
 
+// Moves the selected entry; nothing without a selection. No result reaches Lua.
+void ScenarioSetSelectedRobotPosition(Scenario& scenario, VectorF position) {
+    scenario.SetSelectedRobotPosition(position);
+}
+
 }  // namespace
 
 luabind::scope DrawOptionsApi() {
@@ -65,7 +70,24 @@ luabind::scope DrawOptionsApi() {
         .def_readwrite("mTestVisible", &D::mTestVisible);
 }
 
-luabind::scope ScenarioApi() { return luabind::class_<Scenario>("Scenario"); }
+luabind::scope ScenarioApi() {
+    using S = Scenario;
+    return luabind::class_<Scenario>("Scenario")
+        .def("Clear", &S::Clear)
+        .def("GetChanged", &S::GetChanged)
+        .def("SetSavedOK", &S::SetSavedOK)
+        .def("AddRobot", &S::AddRobot)
+        .def("SelectRobot", &S::SelectRobot)
+        .def("GetRobotSelectedIndex", &S::GetRobotSelectedIndex)
+        .def("GetRobotsCount", &S::GetRobotsCount)
+        .def("GetRobotsListArray", &S::GetRobotsListArray)
+        .def("SetSelectedRobotPosition", &ScenarioSetSelectedRobotPosition)
+        .def("GetSelectedRobotPosX", &S::GetSelectedRobotPosX)
+        .def("SetSelectedRobotPosX", &S::SetSelectedRobotPosX)
+        .def("GetSelectedRobotPosY", &S::GetSelectedRobotPosY)
+        .def("SetSelectedRobotPosY", &S::SetSelectedRobotPosY)
+        .def("DeleteSelectedRobot", &S::DeleteSelectedRobot);
+}
 
 luabind::scope SceneApi() {
     return luabind::class_<Scene>("Scene")

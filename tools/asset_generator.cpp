@@ -1,4 +1,5 @@
-// Paints the engine's own pictures and writes them as PNG files into a texture folder tree.
+// Paints the engine's own pictures and writes them as PNG files into a texture folder tree,
+// and writes the default scene file into the scenes folder beside it.
 //
 //   cmake --build build --target asset_generator
 //   build/tools/asset_generator data/Textures
@@ -16,6 +17,7 @@
 #include "tools/asset_editor.h"
 #include "tools/asset_font.h"
 #include "tools/asset_particles.h"
+#include "tools/asset_scene.h"
 #include "tools/asset_terrain.h"
 #include "tools/asset_toys.h"
 
@@ -67,8 +69,11 @@ int main(int argc, char** argv) {
         }
         ok = Write(root, toy.mName, toy.mCanvas, kToyAlphaCutoff) && ok;
     }
-    for (const TerrainPicture& terrain : PaintTerrain())
-        ok = Write(root, terrain.mName, terrain.mCanvas, terrain.mAlphaCutoff) && ok;
+    const std::vector<TerrainPicture> terrain = PaintTerrain();
+    for (const TerrainPicture& picture : terrain)
+        ok = Write(root, picture.mName, picture.mCanvas, picture.mAlphaCutoff) && ok;
+    // The scene file lives beside the texture folder.
+    ok = WriteDefaultScene((std::filesystem::path(root) / ".." / "Scenes" / "Scene01.zrs").string(), terrain) && ok;
 
     ok = Write(root, "Particles/rock.png", PaintRockParticle(), 1) && ok;
     ok = Write(root, "Particles/shot.png", PaintShotParticle(), 1) && ok;
