@@ -12,35 +12,18 @@
 #include "render/batch_builders.h"
 #include "robots/robot_def.h"
 #include "scene/bend_object.h"
+#include "tests/support/sdl_events.h"
 #include "tests/support/toy_picture_tree.h"
 #include "tests/support/toy_world.h"
 
 using namespace ZRK;
+using ZRK::test::PushKey;
+using ZRK::test::PushMouseButton;
 
 namespace {
 
 const char* const kBulletPicture = "Toys\\toy16.png";
 const char* const kHeatPicture = "Particles\\heat01.png";
-
-void PushKey(Uint8 type, SDLKey key) {
-    SDL_Event e = {};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-
-void PushMouseButton(Uint8 type, int x, int y) {
-    SDL_Event e = {};
-    e.type = type;
-    e.button.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<Uint16>(x);
-    e.button.y = static_cast<Uint16>(y);
-    SDL_PushEvent(&e);
-}
 
 // Runs passes of the main loop until the condition holds or `seconds` have
 // gone by; false when the loop ended or time ran out.
