@@ -139,6 +139,13 @@ TEST(RobotControlWindow, KeysDriveTheCurrentRobotAndTheMouseFiresItsGun) {
     PushMouseButton(SDL_MOUSEBUTTONUP, 300, 300);
     EXPECT_EQ(CountBullets(*game), 1);
 
+    // A robot save asks for a thumbnail: the next pass takes the request
+    // (without a robot in the robot editor there is nothing to picture).
+    game->mRobotThumbnailRequest = 1;
+    int passCode = -1;
+    ASSERT_TRUE(game->RunPass(&passCode));
+    EXPECT_EQ(game->mRobotThumbnailRequest, 0);
+
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
