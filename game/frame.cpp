@@ -176,7 +176,7 @@ void ZRKGame::Update() {
     mCamera.Update(mLastDeltaMs);
     DrawRecordingMessage();
     UpdateVisibleRects();
-    DrawSceneOverlays();
+    DrawOverlays(mWindowManager.mAllHidden);
     AssignLightsToToyCells();
     in.ClearFrame();
 }

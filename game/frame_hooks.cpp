@@ -17,9 +17,6 @@ void ZRKGame::ApplySceneTools() {}
 void ZRKGame::UpdateRobotEditorPreviewRobot() {}
 void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
 
-// The frame's overlays.
-void ZRKGame::DrawSceneOverlays() {}
-
 // The Lua output lines on screen.
 void ZRKGame::DrawLuaOutput() {}
 

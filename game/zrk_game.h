@@ -146,7 +146,6 @@ public:
     void ApplySceneTools();
     void UpdateRobotEditorPreviewRobot();
     void HandleRobotEditorMouseTools(EditWindow& robotEditor);
-    void DrawSceneOverlays();
     void DrawLuaOutput();
     void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
