@@ -68,12 +68,24 @@ bool ZRKGame::RunPass(int* exitCode) {
         if (!gRenderer->RenderFrame(this, false, false, frameFile, false, &mWindowManager))
             StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
+    } else if (mRobotThumbnailRequest) {
+        // A robot was saved: its thumbnail takes this pass's picture.
+        mRobotThumbnailRequest = 0;
+        SaveRobotThumbnailAndRefresh();
     } else {
         // What scripts left on the Lua stack becomes the frame's output lines.
         if (gLuaManager) gLuaManager->CollectOutput();
+        DrawLuaOutput();
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
     return true;
+}
+
+void ZRKGame::SaveRobotThumbnailAndRefresh() {
+    gRenderer->SaveRobotThumbnail(*this, Renderer::GetRobotThumbnailFileName(mEditedRobotDef.GetFileName()));
+    // The pages fetch the new picture rather than a cached one.
+    if (mWindowManager.mWebCore) mWindowManager.mWebCore->ClearCache();
+    RefreshRobotLibrary();
 }
 
 }  // namespace ZRK

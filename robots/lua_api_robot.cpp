@@ -39,6 +39,7 @@ luabind::scope RobotApi() {
         .def("GetJoint", &Method<&R::GetJoint>::Call)
         .def("GetJointCount", &Method<&R::GetJointCount>::Call)
         .def("GetParticlesByName", &Method<&R::GetParticlesByName>::Call)
+        .def("GunAim1", &Method<&R::GunAim1>::Call)
         .def("SetAngularSpringAnglesByPose", &Method<&R::SetAngularSpringAnglesByPose>::Call)
         .def("SetAngularSpringPowers", &Method<&R::SetAngularSpringPowers>::Call)
         .def("SetAngularFrictions", &Method<&R::SetAngularFrictions>::Call)

@@ -97,7 +97,8 @@ luabind::scope SceneApi() {
         .def("STO", &SceneSTO)
         .def("SRD", &SceneSRD)
         .def("NewRobotTest", &SceneNewRobotTest)
-        .def("SCN", &SceneSCN);
+        .def("SCN", &SceneSCN)
+        .def("GunShot_Test2", &Method<&Scene::GunShot_Test2>::Call);
 }
 
 }  // namespace lua

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/array.h"
+#include "foundation/input_devices.h"
 #include "foundation/random_generator.h"
 #include "foundation/vector.h"
 #include "render/camera.h"
@@ -112,8 +113,24 @@ public:
     // lifetime above 0 makes it expire.
     Explosion* AddExplosion(VectorF centre, float radius, float strength, float lifetime);
 
+    // --- The player's robot control (robots/robot_control.cpp) -------------
+
+    // Fills the key block from keyboard 0 and mouse 0 and the mouse world
+    // position (w, s, a, d, space, cursor up and down, mouse button 1 or
+    // Enter to shoot, e and q for the next and previous robot). With
+    // releaseAll every held key is reported released and nothing pressed.
+    // With edgesDelivered (set on return) an earlier tick of the frame took
+    // the presses and releases, so only the held keys are reported.
+    void UpdateRobotKeys(const InputDevices& in, bool& edgesDelivered, bool releaseAll);
+    // Fires a bullet toy from the gun toy of the robot, at most once every 50
+    // ticks, with its heat and the gun's recoil; nothing without both.
+    void GunShot_Test2(Toy* gun, Robot* robot);
+
     // The passes of the tick, called only from Step, in its order.
-    void ControlRobots(const KeyBlock& keys, VectorF offset);
+    // The built-in drive of the current live robot: its keys, the gun
+    // cooldown, motors "motor1".."motor7" driven by Left and Right and braked
+    // by Brake, and wheels "wheel1".."wheel7" turning at their mean speed.
+    void ControlRobots(const KeyBlock& keys);
     void SelectNextRobot();
     void SelectPrevRobot();
     // At a tick that is a multiple of 100, appends a sample of the world.
