@@ -7,6 +7,7 @@
 #include "game/zrk_game.h"
 #include "render/renderer.h"
 #include "render/texture_library.h"
+#include "robots/robot_library.h"
 
 namespace ZRK {
 
@@ -65,6 +66,11 @@ bool ZRKGame::RunPass(int* exitCode) {
         const std::string frameFile = GetRecordFrameFileName();
         if (!gRenderer->RenderFrame(this, false, false, frameFile, false)) StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
+    } else if (mRobotThumbnailRequest) {
+        // A saved robot gets its picture beside its file; no other frame this pass.
+        mRobotThumbnailRequest = 0;
+        gRenderer->SaveRobotThumbnail(*this, Renderer::GetRobotThumbnailFileName(mEditedRobotDef.GetFileName()));
+        if (gRobotLibrary) gRobotLibrary->Rescan();
     } else {
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
     }
