@@ -428,6 +428,8 @@ public:
     void ScanPrevVersionsIn(const std::string& robotsFolder);
     // Scans, then the time stamps of the previous versions as a page list text.
     std::string GetPrevVersionsListArray();
+    // The time stamps of the listed previous versions as a page list text.
+    std::string GetPrevVersionsListText() const;
     // The selection in the previous versions, clamped to the list.
     void SelectPrevVersion(int32_t index);
     int32_t GetPrevVersionSelectedIndex() const { return mSelectedPreviousVersion; }

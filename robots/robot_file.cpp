@@ -226,6 +226,10 @@ void RobotDef::ScanPrevVersionsIn(const std::string& robotsFolder) {
 
 std::string RobotDef::GetPrevVersionsListArray() {
     ScanPrevVersions();
+    return GetPrevVersionsListText();
+}
+
+std::string RobotDef::GetPrevVersionsListText() const {
     const size_t head = GetFileName().size() + 1;
     const size_t tail = std::string(".robot").size();
     StringArray stamps(mPreviousVersions.mCount > 0 ? mPreviousVersions.mCount : 1);
