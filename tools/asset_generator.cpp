@@ -1,10 +1,11 @@
-// Paints the engine's own pictures and writes them as PNG files into a texture folder tree.
+// Paints the engine's own pictures and writes them as PNG files into a texture folder tree,
+// and writes the default scene's robots into the robot folder beside it.
 //
 //   cmake --build build --target asset_generator
 //   build/tools/asset_generator data/Textures
 //
-// The output is committed under data/Textures; run the generator again only after changing
-// it, and commit the pictures it writes. Glyphs come from DejaVu Sans Mono Bold, rendered
+// The output is committed under data/Textures and data/Robots; run the generator again only
+// after changing it, and commit the pictures and robots it writes. Glyphs come from DejaVu Sans Mono Bold, rendered
 // with FreeType (a second argument may name another font file).
 #include <IL/il.h>
 
@@ -16,6 +17,7 @@
 #include "tools/asset_editor.h"
 #include "tools/asset_font.h"
 #include "tools/asset_particles.h"
+#include "tools/asset_robots.h"
 #include "tools/asset_terrain.h"
 #include "tools/asset_toys.h"
 
@@ -67,11 +69,21 @@ int main(int argc, char** argv) {
         }
         ok = Write(root, toy.mName, toy.mCanvas, kToyAlphaCutoff) && ok;
     }
+    for (const ToyPicture& part : PaintRobotParts()) {
+        if (CountSolidRegions(part.mCanvas, kToyAlphaCutoff) != 1) {
+            std::fprintf(stderr, "asset_generator: %s is not one solid shape\n", part.mName.c_str());
+            ok = false;
+        }
+        ok = Write(root, part.mName, part.mCanvas, kToyAlphaCutoff) && ok;
+    }
     for (const TerrainPicture& terrain : PaintTerrain())
         ok = Write(root, terrain.mName, terrain.mCanvas, terrain.mAlphaCutoff) && ok;
 
     ok = Write(root, "Particles/rock.png", PaintRockParticle(), 1) && ok;
     ok = Write(root, "Particles/shot.png", PaintShotParticle(), 1) && ok;
     ok = Write(root, "Particles/heat01.png", PaintHeatParticle(), 1) && ok;
+
+    // The robots of the default scene beside the texture folder.
+    ok = WriteRobotFiles((std::filesystem::path(root) / ".." / "Robots").lexically_normal().string()) && ok;
     return ok ? 0 : 1;
 }
