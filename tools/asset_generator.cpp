@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     ok = Write(root, "Particles/heat01.png", PaintHeatParticle(), 1) && ok;
 
     // The robots of the default scene beside the texture folder.
-    ok = WriteRobotFiles((std::filesystem::path(root) / ".." / "Robots").lexically_normal().string()) && ok;
+    const std::filesystem::path robots = (std::filesystem::path(root) / ".." / "Robots").lexically_normal();
+    std::error_code error;
+    std::filesystem::create_directories(robots, error);
+    ok = WriteRobotFiles(robots.string()) && ok;
     return ok ? 0 : 1;
 }

@@ -32,14 +32,6 @@ const int kWheelSide = 66;
 const float kWheelHub = kWheelSide / 2.0f;
 const float kWheelRadius = 32;
 
-ShapeStyle Style(float bevel, float gloss, float shininess) {
-    ShapeStyle s;
-    s.mBevel = bevel;
-    s.mGloss = gloss;
-    s.mShininess = shininess;
-    return s;
-}
-
 // The spider's body: an abdomen and a smaller head at the front (+x) with four eyes.
 Canvas SpiderBody() {
     Canvas c(kSpiderBodyW, kSpiderBodyH);
