@@ -1,5 +1,6 @@
 #include "foundation/files.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "foundation/byte_stream.h"
@@ -8,6 +9,8 @@
 namespace ZRK {
 
 namespace {
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 const int32_t kScanGrowBy = 1024;
 
@@ -40,6 +43,19 @@ std::string RemoveFileExtension(const std::string& name) {
     size_t cut = name.rfind('.');
     if (cut == std::string::npos) return name;
     return name.substr(0, cut);
+}
+
+bool IsPathInsideFolder(const std::string& name) {
+    if (name.empty() || IsPathSeparator(name[0])) return false;
+    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = start;
+        while (end < name.size() && !IsPathSeparator(name[end])) ++end;
+        if (end - start == 2 && name[start] == '.' && name[start + 1] == '.') return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string GetModulePath() { return GetProgramPath(); }

@@ -21,6 +21,10 @@ std::string GetFileName(const std::string& path);
 std::string GetFileExtension(const std::string& name);
 // Everything before the last full stop; the whole text when there is none.
 std::string RemoveFileExtension(const std::string& name);
+// True when a relative path stays inside the folder it is taken from: not
+// empty, no leading "\" or "/", no drive letter and no ".." component ("\" and
+// "/" both count as separators).
+bool IsPathInsideFolder(const std::string& name);
 // The program's full path.
 std::string GetModulePath();
 // The program's folder with a trailing backslash.

@@ -128,6 +128,19 @@ std::string EscapeJsString(const std::string& text) {
     return escaped;
 }
 
+void AppendJsArrayItem(std::string& array, const std::string& item) {
+    if (array.empty())
+        array = "[";
+    else
+        array += ",";
+    array += "'" + UrlEncode(item) + "'";
+}
+
+void CloseJsArray(std::string& array) {
+    if (array.empty()) array = "[";
+    array += "]";
+}
+
 int32_t RoundToInt(float x) {
     double shifted = x >= 0 ? static_cast<double>(x) + 0.5 : static_cast<double>(x) - 0.5;
     return TruncateToInt(shifted);

@@ -29,6 +29,12 @@ std::string PercentDecode(const std::string& text);
 // quotes: quotes, backslash and slash get a backslash, line feed and carriage
 // return become \n and \r.
 std::string EscapeJsString(const std::string& text);
+// Appends one item to a JavaScript array literal under construction: "[" when
+// the text is still empty, a "," after an earlier item, then the item
+// percent-encoded between single quotes.
+void AppendJsArrayItem(std::string& array, const std::string& item);
+// Ends the array literal with "]" ("[]" when no item was appended).
+void CloseJsArray(std::string& array);
 // Nearest integer, halves away from zero.
 int32_t RoundToInt(float x);
 // The value wrapped into [minimum, minimum + period) for a positive period.

@@ -1,8 +1,12 @@
 // The game work of one pass of the main loop: first-frame start-up, the fixed
 // time step, and the work of a pass with due ticks.
+#include "foundation/files.h"
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
+#include "robots/lua_api.h"
+#include "robots/lua_manager.h"
 #include "scene/physics_settings.h"
+#include "scene/scene_file.h"
 
 namespace ZRK {
 
@@ -15,7 +19,11 @@ void ZRKGame::Frame(unsigned int ticks) {
 }
 
 void ZRKGame::InitLua() {
+    // The Lua state with the math library alone, then the whole interface.
+    if (gLuaManager && gLuaManager->Open()) RegisterLuaApi(*gLuaManager, this);
     mCurrentScenario = &mScenario;
+    CreateDefaultScene();
+    mWindowManager.CreateEditorWindows(mWindowWidth, mWindowHeight);
     mInitialised = true;
 }
 
@@ -95,8 +103,19 @@ void ZRKGame::Update() {
     if (mEscapeHoldCounter >= mEscapeHoldLimit) mQuit = true;
     if (mQuit) return;
 
+    // The editor windows' input pass, then the page bridge (also while all are hidden).
+    mWindowManager.UpdateInput(in, mWindowWidth, mWindowHeight, mMousePosition, mPreviousMousePosition,
+                               static_cast<uint32_t>(mLastDeltaMs), mCamera.mGameMode);
+    mWindowManager.ClampToScreen(mWindowWidth, mWindowHeight);
+    RunEditorScripts();
+
     const bool noFocus = !IsAnyWindowFocused();
     const bool editMode = mCamera.mGameMode == 0;
+
+    // Ctrl+S saves the scene and loads it back; a failed save is shown and nothing is loaded.
+    if ((in.IsChordReleased(0, SDLK_LCTRL, SDLK_s) || in.IsChordReleased(0, SDLK_RCTRL, SDLK_s)) &&
+        !SaveAndReloadScene())
+        ShowRecordingMessage("SCENE NOT SAVED: " + GetDataDirectory() + kSceneFileName);
 
     // Pause and single step.
     bool singleStep = false;

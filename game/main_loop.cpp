@@ -7,6 +7,7 @@
 #include "game/zrk_game.h"
 #include "render/renderer.h"
 #include "render/texture_library.h"
+#include "robots/lua_manager.h"
 #include "robots/robot_library.h"
 
 namespace ZRK {
@@ -45,6 +46,7 @@ bool ZRKGame::RunPass(int* exitCode) {
             // uploaded again on its next use.
             if (gTextureLibrary) gTextureLibrary->ReleaseBindings();
             gRenderer->Init(mWindowWidth, mWindowHeight);
+            mWindowManager.ForceRepaintAll();
             CreateCursors();
         }
     }
@@ -64,7 +66,8 @@ bool ZRKGame::RunPass(int* exitCode) {
 
     if (mCaptureFrames) {
         const std::string frameFile = GetRecordFrameFileName();
-        if (!gRenderer->RenderFrame(this, false, false, frameFile, false)) StopCaptureAfterFailedFrame(frameFile);
+        if (!gRenderer->RenderFrame(this, false, false, frameFile, false, &mWindowManager))
+            StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
     } else if (mRobotThumbnailRequest) {
         // A saved robot gets its picture beside its file; no other frame this pass.
@@ -72,7 +75,9 @@ bool ZRKGame::RunPass(int* exitCode) {
         gRenderer->SaveRobotThumbnail(*this, Renderer::GetRobotThumbnailFileName(mEditedRobotDef.GetFileName()));
         if (gRobotLibrary) gRobotLibrary->Rescan();
     } else {
-        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true);
+        // What scripts left on the Lua stack becomes the frame's output lines.
+        if (gLuaManager) gLuaManager->CollectOutput();
+        gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
     return true;
 }

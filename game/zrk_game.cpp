@@ -91,12 +91,6 @@ void ZRKGame::SetCursorIndex(int slot) {
     if (mCursors[slot]) SDL_SetCursor(mCursors[slot]);
 }
 
-void ZRKGame::UpdateCursor() {
-    // While an editor window has the focus, its hover zones choose the cursor.
-    if (IsAnyWindowFocused()) return;
-    SetCursorIndex(mCamera.mGameMode ? mCursorSlots[kCursorCrosshair] : mCursorSlots[kCursorArrow]);
-}
-
 void ZRKGame::RequestVideoModeChange(int width, int height) {
     if (mVideoModePending) return;
     mVideoModePending = true;

@@ -151,6 +151,17 @@ public:
     void AppendRecordingMessage(DrawBatch& batch) const;
     bool IsAnyWindowFocused() const { return mWindowManager.IsAnyWindowFocused(); }
 
+    // The page bridge's pass: the pages' Lua run, their calls sent.
+    void RunEditorScripts();
+    // One queued SDL key event to the focused editor page.
+    void ForwardKeyToWebView(const SDL_KeyboardEvent& event);
+    // Lua-bound: the percent-decoded text (what pages send inside their Lua).
+    std::string UnEscapeString(const std::string& text) const;
+    // Lua-bound: edit mode, the robot editor toggled (and focused), edit mode 4.
+    void ShowHideRobotEditor();
+    // Lua-bound: edit mode, the robot library toggled.
+    void ShowHideRobotLibrary();
+
     // Lua asks for a new client size; applied by the next pass.
     void AskToResizeWindow() { mWannaResizeWindow = true; }
     int GetWannaResizeWindowSizeX() const { return mWannaResizeWindowSizeX; }

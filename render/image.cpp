@@ -3,11 +3,11 @@
 #include <IL/il.h>
 #include <IL/ilu.h>
 
-#include <cctype>
 #include <cstring>
 #include <utility>
 
 #include "foundation/byte_stream.h"
+#include "foundation/files.h"
 #include "foundation/os_files.h"
 
 namespace ZRK {
@@ -128,8 +128,6 @@ bool IsJpegComplete(const uint8_t* data, size_t size) {
     return frame && scan;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Encodes the bound library image in the format of the name's extension into
 // memory and writes it through the replacing file writer, so that a failed
 // save (a full disk) reports false and leaves any old file as it was.
@@ -159,18 +157,7 @@ bool SaveBoundImage(const std::string& name) {
 
 }  // namespace
 
-bool IsPictureNameInsideTree(const std::string& name) {
-    if (name.empty() || IsSeparator(name[0])) return false;
-    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = start;
-        while (end < name.size() && !IsSeparator(name[end])) ++end;
-        if (end - start == 2 && name[start] == '.' && name[start + 1] == '.') return false;
-        start = end + 1;
-    }
-    return true;
-}
+bool IsPictureNameInsideTree(const std::string& name) { return IsPathInsideFolder(name); }
 
 Image::Image() : mOpaqueRect(0, 0, 0, 0) {}
 

@@ -114,7 +114,7 @@ void Renderer::ReleaseTextureBindings() { mBindingPool.Clear(); }
 TextureBinding* Renderer::AddTextureBinding() { return mBindingPool.AddNew(); }
 
 bool Renderer::RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const std::string& imageFile,
-                           bool drawHud) {
+                           bool drawHud, EditWindowManager* windows) {
     StartTime(kProfilerRenderTime);
     StartTime(kProfilerRenderPrepare);
 
@@ -137,6 +137,7 @@ bool Renderer::RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const
         SetCamera(screen, 0.0f);
     } else if (scene && scene->mDrawOptions.mDoRenderScene) {
         if (drawHud) DrawHud(*scene);
+        if (windows) DrawEditWindows(*windows, *scene);
         // The status messages show in every frame of the scene, captured ones too.
         DrawBatch& messages = scene->mBatches[kSceneBatchStatusMessages];
         if (messages.mTriangles.mCount > 0) {

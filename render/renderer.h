@@ -16,6 +16,8 @@
 namespace ZRK {
 
 class DrawBatch;
+class EditWindow;
+class EditWindowManager;
 class Image;
 class Light;
 class ParticleSystem;
@@ -76,10 +78,20 @@ public:
     // frame is shown; with one it is read back before it is shown and saved
     // as that picture (".png", ".jpg"). False only when the picture was not
     // written. A null scene draws nothing.
-    bool RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud);
+    // With a window manager, its editor windows are drawn over the HUD.
+    bool RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud,
+                     EditWindowManager* windows = nullptr);
     // The HUD in window pixels: the HUD text, statistics overlay, settings
     // panel and Lua output batches of the scene, in this order.
     void DrawHud(Scene& scene);
+    // The editor windows in window pixels, unless all are hidden: every
+    // visible page copied into its texture, then every window in the
+    // manager's drawing order (unfocused ones faded while one has the focus).
+    void DrawEditWindows(EditWindowManager& manager, Scene& scene);
+    // One window with its page, frame and title at that alpha; while it opens
+    // it grows to its size and fades in, while it closes it shrinks and fades
+    // out (the title keeps alpha 255).
+    void DrawEditWindow(EditWindow* window, Scene& scene, int32_t alpha);
     // Renders the robot that the robot editor built (the scene's preview
     // robot) off the regular frame, framed by a square 1.1 times its larger
     // side around its centre, reads it back without showing it and saves it

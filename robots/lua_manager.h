@@ -1,12 +1,82 @@
 // The one Lua state, its run-a-string operation and the ring of the last output lines.
+//
+// Every piece of Lua the engine runs goes through RunString on the main
+// thread. Values a chunk returns (or the error message of a failed chunk) stay
+// on the Lua stack until CollectOutput turns them into output lines, PopString
+// takes them one by one, or ClearStack drops them.
+//
+// A chunk that runs past its instruction budget is stopped with a Lua error
+// like any other, so a script that never ends cannot freeze the program. The
+// budget is counted by a count hook that fires once every kBudgetHookInterval
+// instructions, which costs ordinary scripts next to nothing.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+struct lua_State;
 
 namespace ZRK {
 
 class LuaManager {
 public:
+    static const int32_t kOutputLineCount = 10;
+    // Instructions between two calls of the budget hook.
+    static const int32_t kBudgetHookInterval = 1000000;
+    // Hook calls one outermost chunk may use: 300 million instructions.
+    static const int32_t kBudgetHookCalls = 300;
+
+    lua_State* mState;         // null until Open; in the program never closed
+    int32_t mNextPresetNumber;  // number of the next MakePreName, from 1
+    int32_t mNextObjectNumber;  // number of the next MakeObjName, from 1
+    std::string mOutputLines[kOutputLineCount];
+    int32_t mNextLineIndex;    // slot of the next output line, 0 to 9
+    int32_t mStoredLineCount;  // slots holding a line, 0 to 10
+    int32_t mBudgetLeft;       // hook calls the running chunk may still use
+    int32_t mRunDepth;         // RunString calls under way (a chunk may start another)
+
+    // Sets the fields to their start values; the state is opened later.
     LuaManager();
+    // Closes the state if one is open (only test instances are ever destroyed).
     ~LuaManager();
+    LuaManager(const LuaManager&) = delete;
+    LuaManager& operator=(const LuaManager&) = delete;
+
+    // Opens a fresh state (closing one left open): the auxiliary library's
+    // standard state, luabind, the math library alone, math.random and
+    // math.randomseed removed, the instruction budget hook. The engine's
+    // interface is registered afterwards (RegisterLuaApi). False when the
+    // state could not be made.
+    bool Open();
+    // Runs one chunk of Lua source. With clearStack the stack is emptied
+    // first. False for an empty text, a load error or a run-time error (Lua's
+    // message left on top of the stack) and when a standard exception escaped
+    // (no message kept); true leaves every value the chunk returned on the
+    // stack, in order.
+    bool RunString(const std::string& text, bool clearStack);
+    // Takes the top value of the stack as text and pops it: a string as it
+    // is, a number as "%.14g", any other value as the empty string. False
+    // (out unchanged) when the stack is empty.
+    bool PopString(std::string& out);
+    // Pops every value of the stack.
+    void ClearStack();
+    // "Pre" + the next preset number, which then grows by 1.
+    std::string MakePreName();
+    // "Obj" + the next object number, which then grows by 1.
+    std::string MakeObjName();
+    // Moves every value of the stack, top first, into the ring of output
+    // lines, skipping empty texts.
+    void CollectOutput();
+    // Empties the ring.
+    void ClearOutput();
+    // How many output lines the ring holds, 0 to 10.
+    int32_t GetOutputLineCount() const { return mStoredLineCount; }
+    // The line k places older than the newest (0: the newest); "" outside 0 to count - 1.
+    const std::string& GetOutputLine(int32_t k) const;
+
+    // Called by the count hook: one more step of the budget used; false once
+    // the running chunk is out of budget.
+    bool SpendBudget();
 };
 
 extern LuaManager* gLuaManager;

@@ -1,5 +1,6 @@
 #include "robots/robot.h"
 
+#include "robots/lua_manager.h"
 #include "robots/robot_def.h"
 #include "scene/determinism.h"
 #include "scene/joint.h"
@@ -275,10 +276,15 @@ int32_t Robot::FindJointNear(float radius, int32_t startIndex, VectorF point) co
 // ---------------------------------------------------------------------------
 // Scripts
 
-void Robot::SetUpScripts(const RobotDef& def) {}
+void Robot::SetUpScripts(const RobotDef& def) {
+    mScript.SetupAndCompile(this, "Robot", def.GetName(), def.mBuildScript, def.mUpdateScript);
+}
 
-void Robot::CallBuildScript() {}
+void Robot::CallBuildScript() {
+    mScript.CallBuild();
+    if (gLuaManager) gLuaManager->CollectOutput();
+}
 
-void Robot::CallUpdateScript() {}
+void Robot::CallUpdateScript() { mScript.CallUpdate(); }
 
 }  // namespace ZRK

@@ -9,8 +9,10 @@
 
 #include "foundation/array.h"
 #include "foundation/fast_name.h"
+#include "foundation/live_anchor.h"
 #include "foundation/rect.h"
 #include "foundation/vector.h"
+#include "robots/script_glue.h"
 
 namespace ZRK {
 
@@ -44,6 +46,8 @@ public:
     uint8_t mKeys[kRobotKeyCount * 3] = {};  // Up, Down, Left, Right, Brake, AimUp, AimDown
     VectorF mAimPoint = VectorF(0, 0);        // the mouse in world units
     uint8_t mShoot[3] = {};
+    ScriptInstance mScript;  // binds the robot to its definition's script preset
+    LiveAnchor mLiveAnchor;  // references held elsewhere (Lua) notice the robot's end
 
     Robot();
     ~Robot();

@@ -8,7 +8,6 @@
 
 #include "foundation/byte_stream.h"
 #include "foundation/files.h"
-#include "render/image.h"
 #include "robots/robot_def.h"
 #include "scene/scene.h"
 
@@ -88,7 +87,7 @@ void RobotObjectDef::Read(ByteStream& stream) {
     stream.ReadName(mName);
     std::string texture;
     // The picture is looked up in the texture tree: a name leaving it is refused.
-    if (stream.ReadString(texture) && (texture.empty() || IsPictureNameInsideTree(texture))) mTexture = texture;
+    if (stream.ReadString(texture) && (texture.empty() || IsPathInsideFolder(texture))) mTexture = texture;
     stream.ReadInt(mCropX);
     stream.ReadInt(mCropY);
     stream.ReadInt(mCropWidth);
@@ -300,7 +299,7 @@ bool SaveRobotDefTo(RobotDef& def, const std::string& robotsFolder) {
 }
 
 bool LoadRobotDefFrom(const std::string& robotsFolder, const std::string& relativePath, RobotDef& def) {
-    if (!IsPictureNameInsideTree(relativePath)) return false;
+    if (!IsPathInsideFolder(relativePath)) return false;
     ByteStream stream;
     if (!stream.LoadFromFile(robotsFolder + relativePath)) return false;
     def.Clear();

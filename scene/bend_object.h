@@ -11,6 +11,7 @@
 
 #include "foundation/array.h"
 #include "foundation/color.h"
+#include "foundation/live_anchor.h"
 #include "foundation/random_generator.h"
 #include "foundation/vector.h"
 #include "render/draw_batch.h"
@@ -58,6 +59,7 @@ public:
     DrawBatch mBeziersBatch;
     DrawBatch mBezierVectorsBatch;
     int32_t mPickedHandle = -1;        // the bend-grid handle the editor picked, -1 none
+    LiveAnchor mLiveAnchor;            // references held elsewhere (Lua) notice the object's end
     RandomGenerator mRandom;           // seed 1
     int32_t mCollisionSlot = -1;       // the object's number in the collision grid's terrain lists
     bool mSelected = false;

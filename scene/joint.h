@@ -10,6 +10,7 @@
 #include "foundation/array.h"
 #include "foundation/color.h"
 #include "foundation/fast_name.h"
+#include "foundation/live_anchor.h"
 #include "foundation/rect.h"
 #include "foundation/vector.h"
 #include "render/draw_batch.h"
@@ -84,6 +85,7 @@ public:
     float mBreakForce = 10000000.0f;      // constraint length above which the joint breaks
     uint8_t mChanged = 0;                 // a drive value changed this tick; wakes sleeping toys
     VectorF mBuildPosition = VectorF(0, 0);
+    LiveAnchor mLiveAnchor;               // references held elsewhere (Lua) notice the joint's end
 
     Joint() : mPoses(1) {}
     Joint(const Joint&) = delete;

@@ -11,6 +11,7 @@
 #include "foundation/array.h"
 #include "foundation/color.h"
 #include "foundation/fast_name.h"
+#include "foundation/live_anchor.h"
 #include "foundation/random_generator.h"
 #include "foundation/rect.h"
 #include "foundation/vector.h"
@@ -173,6 +174,7 @@ public:
     bool mAlphaRandom2 = true;
     uint8_t mAlphaLow = 0;
     uint8_t mAlphaHigh = 255;
+    LiveAnchor mLiveAnchor;  // references held elsewhere (Lua) notice the system's end
 
     ParticleSystem();
     // Frees every array and withdraws the system from its texture's linked systems.

@@ -86,8 +86,11 @@ void Scene::Clear(bool replay) {
         mRecording = 1;
         mReplaying = 0;
     }
+    // The world is populated again.
+    SpawnScenarioRobots();
+    CreateTestToys();
     AddRockParticles();
-    for (BendObject* object : mBendObjects) AddTextureParticles(object->mCurrentTexture);
+    AddTerrainParticles();
     AssignObjectsToLayers();
 }
 

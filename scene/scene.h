@@ -163,8 +163,53 @@ public:
     void AssignLightsToToyCells();
     // Makes loaded terrain usable: every bend object reloads its picture, the
     // terrain is filed again, the objects go to their layers, the lights are
-    // filed and assigned, and the collision grid's debug meshes are rebuilt.
+    // filed and assigned, the pictures get their particle systems, and the
+    // collision grid's debug meshes are rebuilt.
     void RefreshTerrainObjects();
+
+    // Every bend object's current picture gets its particle system.
+    void AddTerrainParticles();
+
+    // --- Scene file (scene/scene_file.cpp) ---------------------------------
+
+    // Writes the scene file of the data directory, the old file first copied
+    // into the backups folder beside it, and shows "SCENE HAVE BEEN SAVED";
+    // false, the old file left as it was, when it cannot be written.
+    bool SaveScene();
+    bool SaveSceneTo(const std::string& path);
+    // Reads the scene file beside the program's folder into the bend objects
+    // and the scenario (a missing file gives no objects); false, the scene
+    // unchanged, when the file is refused.
+    bool LoadScene();
+    bool LoadSceneFrom(const std::string& path);
+    // Saves, then loads the file back and refreshes the terrain; a failed
+    // save loads nothing, so the terrain in memory stays. False when the save failed.
+    bool SaveAndReloadScene();
+    bool SaveAndReloadSceneAt(const std::string& path);
+
+    // --- Default scene (game/default_scene.cpp) ----------------------------
+
+    // The world the program starts with: the collision grid's extent, the
+    // default layers, four lights, the scene file, the scenario's robots, the
+    // test toys, the rock particles, the terrain refreshed and the robot
+    // editor's definition.
+    void CreateDefaultScene();
+    // The same with the scene file read from the path.
+    void CreateDefaultSceneFrom(const std::string& sceneFile);
+    // Builds the robots of the scenario, in entry order, into the scene's
+    // lists at the entries' positions; an entry whose definition cannot be
+    // loaded is skipped.
+    void SpawnScenarioRobots();
+    // Reads the scenario entry's definition file (a name inside the robots
+    // folder, such as "spider1.robot"); false for a name reaching outside the
+    // folder or a file that cannot be read.
+    bool LoadScenarioRobotDef(const std::string& fileName, RobotDef& definition);
+    // The twelve test toys in a row with their break budgets, and the heavy
+    // thirteenth; the last one becomes the selected toy.
+    void CreateTestToys();
+    // Loads "spider1.robot" into the definition the robot editor shows; a
+    // missing file leaves it empty.
+    void LoadEditedRobotDef();
 
     // Takes a joint out of every list that holds it (its robot, both toys) and
     // deletes it from the scene's (or the robot builder's) joint list; a joint

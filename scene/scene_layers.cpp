@@ -66,13 +66,17 @@ void Scene::AssignLightsToToyCells() {
     }
 }
 
+void Scene::AddTerrainParticles() {
+    for (BendObject* object : mBendObjects) AddTextureParticles(object->mCurrentTexture);
+}
+
 void Scene::RefreshTerrainObjects() {
     for (BendObject* object : mBendObjects) object->ReloadPicture();
     RebuildTerrainCollision();
     AssignObjectsToLayers();
     RebuildLightGrid();
     AssignLightsToTerrainCells();
-    for (BendObject* object : mBendObjects) AddTextureParticles(object->mCurrentTexture);
+    AddTerrainParticles();
     mCollisionGrid.BuildEdgeMesh();
     mCollisionGrid.BuildCellMesh();
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/array.h"
 #include "foundation/fast_name.h"
+#include "foundation/live_anchor.h"
 #include "foundation/random_generator.h"
 #include "foundation/rect.h"
 #include "foundation/vector.h"
@@ -178,6 +179,7 @@ public:
     int32_t mGridHandle = -1;
     CollisionGrid* mGrid = nullptr;
     uint8_t mPilesReady = 0;
+    LiveAnchor mLiveAnchor;  // references held elsewhere (Lua) notice the toy's end
 
     Toy();
     ~Toy();

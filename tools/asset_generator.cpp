@@ -1,12 +1,13 @@
 // Paints the engine's own pictures and writes them as PNG files into a texture folder tree,
-// and writes the default scene's robots into the robot folder beside it.
+// and writes the default scene file and the scene's robots into the folders beside it.
 //
 //   cmake --build build --target asset_generator
 //   build/tools/asset_generator data/Textures
 //
-// The output is committed under data/Textures and data/Robots; run the generator again only
-// after changing it, and commit the pictures and robots it writes. Glyphs come from DejaVu Sans Mono Bold, rendered
-// with FreeType (a second argument may name another font file).
+// The output is committed under data/Textures, data/Scenes and data/Robots; run the
+// generator again only after changing it, and commit what it writes. Glyphs come from
+// DejaVu Sans Mono Bold, rendered with FreeType (a second argument may name another font
+// file).
 #include <IL/il.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "tools/asset_font.h"
 #include "tools/asset_particles.h"
 #include "tools/asset_robots.h"
+#include "tools/asset_scene.h"
 #include "tools/asset_terrain.h"
 #include "tools/asset_toys.h"
 
@@ -61,7 +63,10 @@ int main(int argc, char** argv) {
     ok = Write(root, "Editor/timeline_bar1.png", PaintTimelineMark(), 1) && ok;
     ok = Write(root, "Editor/timeline_bar2.png", PaintTimelinePlayHead(), 1) && ok;
 
-    for (const ToyPicture& toy : PaintToys()) {
+    // The robots' parts are toys as well.
+    std::vector<ToyPicture> toys = PaintToys();
+    for (ToyPicture& part : PaintRobotParts()) toys.push_back(std::move(part));
+    for (const ToyPicture& toy : toys) {
         // The outline tracer follows one region only: a toy picture must be a single shape.
         if (CountSolidRegions(toy.mCanvas, kToyAlphaCutoff) != 1) {
             std::fprintf(stderr, "asset_generator: %s is not one solid shape\n", toy.mName.c_str());
@@ -69,15 +74,11 @@ int main(int argc, char** argv) {
         }
         ok = Write(root, toy.mName, toy.mCanvas, kToyAlphaCutoff) && ok;
     }
-    for (const ToyPicture& part : PaintRobotParts()) {
-        if (CountSolidRegions(part.mCanvas, kToyAlphaCutoff) != 1) {
-            std::fprintf(stderr, "asset_generator: %s is not one solid shape\n", part.mName.c_str());
-            ok = false;
-        }
-        ok = Write(root, part.mName, part.mCanvas, kToyAlphaCutoff) && ok;
-    }
-    for (const TerrainPicture& terrain : PaintTerrain())
-        ok = Write(root, terrain.mName, terrain.mCanvas, terrain.mAlphaCutoff) && ok;
+    const std::vector<TerrainPicture> terrain = PaintTerrain();
+    for (const TerrainPicture& picture : terrain)
+        ok = Write(root, picture.mName, picture.mCanvas, picture.mAlphaCutoff) && ok;
+    // The scene file lives beside the texture folder.
+    ok = WriteDefaultScene((std::filesystem::path(root) / ".." / "Scenes" / "Scene01.zrs").string(), terrain) && ok;
 
     ok = Write(root, "Particles/rock.png", PaintRockParticle(), 1) && ok;
     ok = Write(root, "Particles/shot.png", PaintShotParticle(), 1) && ok;

@@ -103,6 +103,8 @@ protected:
         mGame.reset();
         mGame.reset(new ZRKGame());
         mGame->mInput.Reset();
+        // The fixture builds its own world: the first frame's start-up is left out.
+        mGame->mInitialised = true;
         mGame->Scene::SetPhysicsFrequency(210);
         mGame->mLastTicks = 1000;
         mNow = 1000;
@@ -426,7 +428,11 @@ TEST_F(RecordingTest, RecordedRunReplaysEqualAtEverySampleWithParallelismOnAndOf
 
 TEST_F(RecordingTest, ARunChangedMidwayIsCaughtAndAFastReplayStopsThere) {
     RecordRun(430);
-    auto push = [](ZRKGame& game) { game.mToys[3]->SetVelocity(game.mToys[3]->mVelocity + VectorF(40, 0)); };
+    // The last link of the chain, the last toy made.
+    auto push = [](ZRKGame& game) {
+        Toy* link = game.mToys[game.mToys.GetCount() - 1];
+        link->SetVelocity(link->mVelocity + VectorF(40, 0));
+    };
     std::vector<int32_t> recorded;
     for (const DeterminismSample& sample : mGame->mReferenceSamples) recorded.push_back(sample.mChecksum);
     const int caught = ReplaySavedRun(push);

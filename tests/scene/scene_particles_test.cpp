@@ -63,14 +63,15 @@ TEST(SceneParticlesTest, OneDebrisSystemPerPictureAndNoStaleLinkAfterARestart) {
     EXPECT_TRUE(debris->mShardsOn);
     EXPECT_EQ(debris->mDt, scene.mDt);
 
-    // A restart deletes every system; the picture forgets its system with it.
+    // A restart deletes every system and the picture forgets its system with
+    // it; then the world comes back: the test toy of this picture brings a
+    // new debris system (a stale link would have made none), the smoke follows.
     scene.Clear(false);
-    EXPECT_EQ(crate->FindLinkedParticles(&scene), nullptr);
-    ASSERT_EQ(scene.mParticleSystems.mCount, 1);  // the smoke
-    EXPECT_EQ(scene.mParticleSystems[0]->mEmitterPos, VectorF(2596, 896));
-    EXPECT_TRUE(scene.AddTextureParticles(crate));
     ASSERT_EQ(scene.mParticleSystems.mCount, 2);
-    EXPECT_EQ(crate->FindLinkedParticles(&scene), scene.mParticleSystems[1]);
+    EXPECT_EQ(crate->FindLinkedParticles(&scene), scene.mParticleSystems[0]);
+    EXPECT_EQ(scene.mParticleSystems[1]->mEmitterPos, VectorF(2596, 896));
+    EXPECT_TRUE(scene.AddTextureParticles(crate));
+    EXPECT_EQ(scene.mParticleSystems.mCount, 2);
 }
 
 // Both bursts of a bullet are emitted at once and each system goes in the

@@ -1,0 +1,104 @@
+// The Lua classes DrawOptions, Scenario and Scene. The scene is the game
+// object seen as a Scene (the global "scene"); its draw options, scenario and
+// edited robot definition are members of the game and cross as references.
+#include "robots/lua_binding.h"
+#include "robots/robot_def.h"
+#include "scene/bend_object.h"
+#include "scene/draw_options.h"
+#include "scene/joint.h"
+#include "scene/scenario.h"
+#include "scene/scene.h"
+#include "scene/toy.h"
+
+namespace ZRK {
+namespace lua {
+namespace {
+
+// The scene's own draw options: writing a property changes the drawing.
+DrawOptions* SceneGetDrawOptions(Scene& scene) { return &scene.mDrawOptions; }
+
+// The joint at the joint list's current index, or nil.
+LiveRef<Joint> SceneSJ(Scene& scene) { return LiveRef<Joint>::Of(scene.mJoints.Current()); }
+
+// The bend object at the bend-object list's current index, or nil.
+LiveRef<BendObject> SceneSTO(Scene& scene) { return LiveRef<BendObject>::Of(scene.mBendObjects.Current()); }
+
+RobotDef* SceneSRD(Scene& scene) { return &scene.mEditedRobotDef; }
+
+// Empties the robot definition being edited.
+void SceneNewRobotTest(Scene& scene) { scene.mEditedRobotDef.Clear(); }
+
+Scenario* SceneSCN(Scene& scene) { return scene.mCurrentScenario; }
+
+// Moves the selected entry; nothing without a selection. No result reaches Lua.
+void ScenarioSetSelectedRobotPosition(Scenario& scenario, VectorF position) {
+    scenario.SetSelectedRobotPosition(position);
+}
+
+}  // namespace
+
+luabind::scope DrawOptionsApi() {
+    using D = DrawOptions;
+    // The record's mToyMeshSprings and mToyMeshVelocities are not bound.
+    return luabind::class_<DrawOptions>("DrawOptions")
+        .def_readwrite("mGrid", &D::mGrid)
+        .def_readwrite("mTerrain", &D::mTerrain)
+        .def_readwrite("mAllTerrainObjsVectorBorder", &D::mAllTerrainObjsVectorBorder)
+        .def_readwrite("mAllTerrainObjsBoundBox", &D::mAllTerrainObjsBoundBox)
+        .def_readwrite("mAllTerrainObjsTriangles", &D::mAllTerrainObjsTriangles)
+        .def_readwrite("mAllTerrainObjsBeziers", &D::mAllTerrainObjsBeziers)
+        .def_readwrite("mAllTerrainObjsBezierVectors", &D::mAllTerrainObjsBezierVectors)
+        .def_readwrite("mSelTerrainObjsVectorBorder", &D::mSelTerrainObjsVectorBorder)
+        .def_readwrite("mSelTerrainObjsBoundBox", &D::mSelTerrainObjsBoundBox)
+        .def_readwrite("mSelTerrainObjsTriangles", &D::mSelTerrainObjsTriangles)
+        .def_readwrite("mSelTerrainObjsBeziers", &D::mSelTerrainObjsBeziers)
+        .def_readwrite("mSelTerrainObjsBezierVectors", &D::mSelTerrainObjsBezierVectors)
+        .def_readwrite("mToyPoints", &D::mToyPoints)
+        .def_readwrite("mToyContacts", &D::mToyContacts)
+        .def_readwrite("mToyDiagonals", &D::mToyDiagonals)
+        .def_readwrite("mToyImpulses", &D::mToyImpulses)
+        .def_readwrite("mToySprings", &D::mToySprings)
+        .def_readwrite("mToyMoveVectors", &D::mToyMoveVectors)
+        .def_readwrite("mToyPiles", &D::mToyPiles)
+        .def_readwrite("mJoints", &D::mJoints)
+        .def_readwrite("mJointConstraints", &D::mJointConstraints)
+        .def_readwrite("mRobotBuilderJoints", &D::mRobotBuilderJoints)
+        .def_readwrite("mRobotBuilderObjects", &D::mRobotBuilderObjects)
+        .def_readwrite("mRobotBuilderTriangles", &D::mRobotBuilderTriangles)
+        .def_readwrite("mRobotBuilderGrid", &D::mRobotBuilderGrid)
+        .def_readwrite("mDoRenderScene", &D::mDoRenderScene)
+        .def_readwrite("mTestVisible", &D::mTestVisible);
+}
+
+luabind::scope ScenarioApi() {
+    using S = Scenario;
+    return luabind::class_<Scenario>("Scenario")
+        .def("Clear", &S::Clear)
+        .def("GetChanged", &S::GetChanged)
+        .def("SetSavedOK", &S::SetSavedOK)
+        .def("AddRobot", &S::AddRobot)
+        .def("SelectRobot", &S::SelectRobot)
+        .def("GetRobotSelectedIndex", &S::GetRobotSelectedIndex)
+        .def("GetRobotsCount", &S::GetRobotsCount)
+        .def("GetRobotsListArray", &S::GetRobotsListArray)
+        .def("SetSelectedRobotPosition", &ScenarioSetSelectedRobotPosition)
+        .def("GetSelectedRobotPosX", &S::GetSelectedRobotPosX)
+        .def("SetSelectedRobotPosX", &S::SetSelectedRobotPosX)
+        .def("GetSelectedRobotPosY", &S::GetSelectedRobotPosY)
+        .def("SetSelectedRobotPosY", &S::SetSelectedRobotPosY)
+        .def("DeleteSelectedRobot", &S::DeleteSelectedRobot);
+}
+
+luabind::scope SceneApi() {
+    return luabind::class_<Scene>("Scene")
+        .def("GetDrawOptions", &SceneGetDrawOptions)
+        .def("ST", &Method<&Scene::GetSelectedToy>::Call)
+        .def("SJ", &SceneSJ)
+        .def("STO", &SceneSTO)
+        .def("SRD", &SceneSRD)
+        .def("NewRobotTest", &SceneNewRobotTest)
+        .def("SCN", &SceneSCN);
+}
+
+}  // namespace lua
+}  // namespace ZRK
