@@ -32,6 +32,18 @@ const int kWheelSide = 66;
 const float kWheelHub = kWheelSide / 2.0f;
 const float kWheelRadius = 32;
 
+// Tank: the hull picture with its four axles and the gun's pivot; the road wheel; the gun,
+// whose barrel points to -x from its pivot near the breech.
+const int kTankHullW = 250, kTankHullH = 84;
+const float kTankAxlesX[4] = {42, 96, 152, 206};
+const float kTankAxleY = 70;
+const float kTurretPinX = 122, kTurretPinY = 28;
+const int kRoadWheelSide = 48;
+const float kRoadWheelHub = kRoadWheelSide / 2.0f;
+const float kRoadWheelRadius = 22;
+const int kGunW = 112, kGunH = 22;
+const float kGunPinX = 98, kGunPinY = 11;
+
 // The spider's body: an abdomen and a smaller head at the front (+x) with four eyes.
 Canvas SpiderBody() {
     Canvas c(kSpiderBodyW, kSpiderBodyH);
@@ -175,6 +187,72 @@ Canvas BuggyWheel() {
     return c;
 }
 
+// The tank's hull: a sloped lower hull over its tracks and a domed turret.
+Canvas TankHull() {
+    Canvas c(kTankHullW, kTankHullH);
+    auto shape = [](float x, float y) {
+        float hull = SdPolygon(x, y, {4, 50, 26, 38, 232, 38, 246, 52, 236, 80, 16, 80});
+        float turret = SdEllipse(x, y, 150, 32, 44, 20);
+        return SdSmoothUnion(hull, turret, 8.0f);
+    };
+    ShapeStyle s = Style(6.0f, 0.3f, 20.0f);
+    s.mRelief = [](float x, float y) {
+        // Armour plates and the track's links along the bottom.
+        float plates = -1.2f * (1.0f - Smoothstep(0.0f, 1.0f, std::fabs(y - 46.0f)));
+        float links = y > 62 ? -1.0f * (1.0f - Smoothstep(0.2f, 0.5f, std::fabs(std::sin(x * 0.4f)))) : 0.0f;
+        return plates + links + Fbm(x * 0.1f, y * 0.1f, 3, 331u) * 0.8f;
+    };
+    PaintShadedShape(c, shape,
+                     [](float x, float y, float) {
+                         Colour olive = Mix(Rgb(110, 124, 70), Rgb(78, 90, 50), Fbm(x * 0.03f, y * 0.03f, 3, 332u));
+                         // The track is dark steel.
+                         olive = Mix(olive, Rgb(52, 52, 50), Smoothstep(58.0f, 62.0f, y));
+                         // A star on the turret.
+                         float star = 1e9f;
+                         for (int i = 0; i < 5; ++i) {
+                             float a = -kPi / 2 + i * 2 * kPi / 5;
+                             star = std::min(star, SdSegment(x, y, 160, 30, 160 + 8 * std::cos(a), 30 + 8 * std::sin(a)) - 1.6f);
+                         }
+                         return Mix(olive, Rgb(236, 230, 200), Coverage(star));
+                     },
+                     s);
+    return c;
+}
+
+// A road wheel of the tank.
+Canvas RoadWheel() {
+    Canvas c(kRoadWheelSide, kRoadWheelSide);
+    const float cx = kRoadWheelHub, cy = kRoadWheelHub;
+    ShapeStyle s = Style(4.0f, 0.35f, 24.0f);
+    s.mRelief = [&](float x, float y) {
+        float dist = std::hypot(x - cx, y - cy);
+        return 1.8f * (1.0f - Smoothstep(11.0f, 13.0f, dist)) - 1.0f * (1.0f - Smoothstep(0.0f, 1.5f, std::fabs(dist - 17.0f)));
+    };
+    PaintShadedShape(c, [&](float x, float y) { return SdCircle(x, y, cx, cy, kRoadWheelRadius); },
+                     [&](float x, float y, float) {
+                         float dist = std::hypot(x - cx, y - cy);
+                         Colour steel = Mix(Rgb(120, 124, 112), Rgb(70, 74, 66), Clamp01(dist / kRoadWheelRadius));
+                         return Mix(Mix(Rgb(40, 40, 40), steel, Coverage(dist - 19.0f)), Rgb(50, 52, 48),
+                                    Coverage(dist - 3.0f));
+                     },
+                     s);
+    return c;
+}
+
+// The tank's gun: barrel with a muzzle brake to the left, the breech at the right.
+Canvas TankGun() {
+    Canvas c(kGunW, kGunH);
+    auto shape = [](float x, float y) {
+        float barrel = SdRoundBox(x, y, 50, 11, 46, 4, 1.5f);
+        float brake = SdRoundBox(x, y, 7, 11, 6, 6.5f, 2.0f);
+        float breech = SdRoundBox(x, y, 97, 11, 13, 9, 4.0f);
+        return SdSmoothUnion(SdSmoothUnion(barrel, brake, 2.0f), breech, 3.0f);
+    };
+    PaintShadedShape(c, shape, [](float x, float y, float) { return Mix(Rgb(96, 108, 62), Rgb(64, 72, 40), x / 112.0f); },
+                     Style(3.0f, 0.4f, 24.0f));
+    return c;
+}
+
 RobotObjectDef* AddObject(RobotDef& def, const char* name, const char* texture, VectorF position, bool master,
                           bool circle = false) {
     RobotObjectDef* object = def.mObjects.AddNew();
@@ -186,17 +264,17 @@ RobotObjectDef* AddObject(RobotDef& def, const char* name, const char* texture, 
     return object;
 }
 
-// A motor joint: the turning part is object A, the body object B, both anchors in picture
-// pixels; its poses are the given names and angles (the first is "basic").
-void AddMotor(RobotDef& def, const char* name, const char* part, VectorF partPin, VectorF bodyPin,
+// A joint from object A to object B, both anchors in picture pixels; its poses are the given
+// names and angles (the first is "basic").
+void AddJoint(RobotDef& def, const char* name, const char* a, VectorF pinA, const char* b, VectorF pinB,
               const std::vector<std::pair<const char*, float>>& poses) {
     RobotJointDef* joint = def.mJoints.AddNew();
     joint->mName.SetByString(name);
-    joint->mObjectA.SetByString(part);
-    joint->mPositionA = partPin;
+    joint->mObjectA.SetByString(a);
+    joint->mPositionA = pinA;
     joint->mAByPicture = true;
-    joint->mObjectB.SetByString("body");
-    joint->mPositionB = bodyPin;
+    joint->mObjectB.SetByString(b);
+    joint->mPositionB = pinB;
     joint->mBByPicture = true;
     for (const auto& pose : poses) {
         PoseEntry entry;
@@ -206,6 +284,13 @@ void AddMotor(RobotDef& def, const char* name, const char* part, VectorF partPin
     }
     joint->mAngle = poses.empty() ? 0.0f : poses[0].second;
     joint->mPosesCurrent = 0;
+}
+
+// A motor joint: the turning part is object A and the body object B, so that a throttle of
+// +1 (the right key) rolls the part to +x.
+void AddMotor(RobotDef& def, const char* name, const char* part, VectorF partPin, VectorF bodyPin,
+              const std::vector<std::pair<const char*, float>>& poses) {
+    AddJoint(def, name, part, partPin, "body", bodyPin, poses);
 }
 
 // The build script: the motors get their power and top speed (the built-in control only
@@ -257,6 +342,38 @@ void MakeBuggy(RobotDef& def) {
     def.mNotes = "A two-wheeled buggy: hold a or d to drive left or right, space to brake.";
 }
 
+void MakeTank(RobotDef& def) {
+    def.mName.SetByString("tank1");
+    AddObject(def, "body", "Robots\\tank_hull.png", VectorF(0, 0), true);
+    const char* wheels[4] = {"wheel1", "wheel2", "wheel3", "wheel4"};
+    const char* motors[4] = {"motor1", "motor2", "motor3", "motor4"};
+    const float axleDrop = kTankAxleY - kTankHullH / 2.0f;
+    for (int i = 0; i < 4; ++i)
+        AddObject(def, wheels[i], "Robots\\tank_wheel.png", VectorF(kTankAxlesX[i] - kTankHullW / 2.0f, axleDrop),
+                  false, true);
+    AddObject(def, "gun", "Robots\\tank_gun.png",
+              VectorF(kTurretPinX - kTankHullW / 2.0f - (kGunPinX - kGunW / 2.0f), kTurretPinY - kTankHullH / 2.0f),
+              false);
+    const VectorF hub(kRoadWheelHub, kRoadWheelHub);
+    for (int i = 0; i < 4; ++i)
+        AddMotor(def, motors[i], wheels[i], hub, VectorF(kTankAxlesX[i], kTankAxleY), {{"basic", 0.0f}});
+    // The gun's angle relative to the hull is the turret's angle: body is object A.
+    AddJoint(def, "turret", "body", VectorF(kTurretPinX, kTurretPinY), "gun", VectorF(kGunPinX, kGunPinY),
+             {{"basic", 0.0f}});
+    def.mBuildScript = BuildScript(40, 8) +
+                       "-- The turret's spring holds the gun until it is aimed.\n"
+                       "local turret = robot:GetJointByName(\"turret\")\n"
+                       "if turret then turret:SetAngularSpring(60, 0) end\n";
+    def.mUpdateScript =
+        "-- The gun follows the mouse; the left button or Enter fires.\n"
+        "if robot.GunAim1 then robot:GunAim1(robot:KeyMousePos_Aim(), \"gun\", \"body\", \"turret\", 60) end\n"
+        "if robot:KeyShoot_Down() and scene.GunShot_Test2 then\n"
+        "  scene:GunShot_Test2(robot:GetToyByName(\"gun\"), robot)\n"
+        "end\n";
+    def.mNotes = "A tank on four road wheels: hold a or d to drive, space to brake; the gun follows the mouse "
+                 "and fires with the left button or Enter.";
+}
+
 bool WriteRobot(const std::string& robotsFolder, RobotDef& def) {
     ByteStream stream;
     WriteRobotFile(stream, def);
@@ -274,6 +391,9 @@ std::vector<ToyPicture> PaintRobotParts() {
     parts.push_back(ToyPicture{"Robots/spider_legs.png", SpiderLegs()});
     parts.push_back(ToyPicture{"Robots/buggy_body.png", BuggyBody()});
     parts.push_back(ToyPicture{"Robots/buggy_wheel.png", BuggyWheel()});
+    parts.push_back(ToyPicture{"Robots/tank_hull.png", TankHull()});
+    parts.push_back(ToyPicture{"Robots/tank_wheel.png", RoadWheel()});
+    parts.push_back(ToyPicture{"Robots/tank_gun.png", TankGun()});
     return parts;
 }
 
@@ -282,7 +402,9 @@ bool WriteRobotFiles(const std::string& robotsFolder) {
     MakeSpider(spider);
     RobotDef buggy;
     MakeBuggy(buggy);
-    return WriteRobot(robotsFolder, spider) && WriteRobot(robotsFolder, buggy);
+    RobotDef tank;
+    MakeTank(tank);
+    return WriteRobot(robotsFolder, spider) && WriteRobot(robotsFolder, buggy) && WriteRobot(robotsFolder, tank);
 }
 
 }  // namespace assets

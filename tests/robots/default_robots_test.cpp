@@ -1,12 +1,11 @@
 // The robots of the default scene as committed under data/Robots: each loads, is named after
-// its file, builds whole, stands on a flat floor and walks or drives both ways while its keys
-// are held, its motors set up as its build script sets them.
+// its file, builds whole with its build script run in Lua, stands on a flat floor and walks
+// or drives both ways while its keys are held, its update script running every tick.
 #include <gtest/gtest.h>
-#include <lauxlib.h>
-#include <lua.h>
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,70 +13,50 @@
 #include "foundation/text.h"
 #include "robots/robot_def.h"
 #include "robots/robot_file.h"
+#include "scene/bend_object.h"
 #include "scene/physics_settings.h"
-#include "scene/scene.h"
-#include "tests/support/toy_world.h"
+#include "tests/support/lua_world.h"
+#include "tests/support/toy_picture_tree.h"
 
 using namespace ZRK;
-using ZRK::test::ToyWorld;
 
 namespace {
 
 const char* const kRobotPictures[] = {"Robots\\spider_body.png", "Robots\\spider_legs.png",
-                                      "Robots\\buggy_body.png", "Robots\\buggy_wheel.png"};
+                                      "Robots\\buggy_body.png",  "Robots\\buggy_wheel.png",
+                                      "Robots\\tank_hull.png",   "Robots\\tank_wheel.png",
+                                      "Robots\\tank_gun.png"};
 
 const int kTicksPerSecond = 210;
 
+// A game with its Lua state over a flat floor whose top lies at y = 0, stepped on the
+// calling thread.
 class DefaultRobotsTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         gPhysicsSettings->mParallelism = 0;
-        ASSERT_TRUE(mWorld.UsePictures(std::vector<std::string>(std::begin(kRobotPictures), std::end(kRobotPictures))));
-        ASSERT_TRUE(mWorld.AddTerrainBox(-4000, 0, 4000, 200));  // the floor's top at y = 0
-        mWorld.mScene.mLayers.ResetDefaults();
+        ASSERT_TRUE(mLua.IsReady());
+        for (const char* picture : kRobotPictures)
+            ASSERT_TRUE(mPictures.CopyPicture(std::string(ZRK_SOURCE_DIR) + "/data", picture)) << picture;
+        mPictures.Library();
+        Scene& scene = mLua.Game();
+        ASSERT_TRUE(scene.mCollisionGrid.Setup(RectF(-5000, -5000, 5000, 5000)));
+        ASSERT_TRUE(scene.SetPhysicsFrequency(kTicksPerSecond));
+        scene.mLayers.ResetDefaults();
+        const VectorF floor[4] = {VectorF(-4000, 0), VectorF(4000, 0), VectorF(4000, 200), VectorF(-4000, 200)};
+        ASSERT_GE(scene.mCollisionGrid.AddTerrainObject(&mFloorOwner, floor, 4, 0, false), 0);
         const std::string folder = FromNativePath(std::string(ZRK_SOURCE_DIR) + "/data/Robots") + "\\";
         ASSERT_TRUE(LoadRobotDefFrom(folder, GetParam(), mDef)) << GetParam();
+        mLua.Lua().ClearOutput();
     }
-
-    // The value of the script's call "name(value)"; -1 when it makes none.
-    float ScriptValue(const std::string& call) const {
-        const size_t at = mDef.mBuildScript.find(call + "(");
-        float value = -1;
-        if (at == std::string::npos || std::sscanf(mDef.mBuildScript.c_str() + at + call.size() + 1, "%f", &value) != 1)
-            return -1;
-        return value;
-    }
-
-    // What the build script does: every motor joint gets the power and top speed of the
-    // script's SetMotor(true, power, speed), every part the script's toughness.
-    void SetUpAsTheBuildScript(Robot& robot) {
-        const std::string& script = mDef.mBuildScript;
-        const size_t call = script.find("SetMotor(true, ");
-        ASSERT_NE(call, std::string::npos) << script;
-        float power = 0, speed = 0;
-        ASSERT_EQ(std::sscanf(script.c_str() + call, "SetMotor(true, %f, %f)", &power, &speed), 2);
-        for (int i = 1; i <= 7; ++i)
-            if (Joint* motor = robot.GetJointByName("motor" + IntToString(i))) motor->SetMotor(true, power, speed);
-        const float deform = ScriptValue("SetMinimalImpulseToDeform");
-        const float hull = ScriptValue("SetMinimalImpulseToBreakHull");
-        const float core = ScriptValue("SetMinimalImpulseToBreakCore");
-        ASSERT_GT(deform, 0);
-        ASSERT_GT(hull, 0);
-        ASSERT_GT(core, 0);
-        for (Toy* part : robot.mToys) {
-            part->mMinimalImpulseToDeform = deform;
-            part->mMinimalImpulseToBreakHull = hull;
-            part->mMinimalImpulseToBreakCore = core;
-        }
-    }
+    void TearDown() override { gPhysicsSettings->mParallelism = mSavedParallelism; }
 
     // Ticks with the left (-1) or right (+1) key held, or none (0), as the built-in control
     // drives: the throttle on every motor, the wheels turning alike.
     void Drive(Robot& robot, float throttle, int ticks) {
         for (int t = 0; t < ticks; ++t) {
-            if (throttle != 0)
-                for (int i = 1; i <= 7; ++i)
-                    if (Joint* motor = robot.GetJointByName("motor" + IntToString(i))) motor->DoMotorForce(throttle, false);
+            for (int i = 1; i <= 7 && throttle != 0; ++i)
+                if (Joint* motor = robot.GetJointByName("motor" + IntToString(i))) motor->DoMotorForce(throttle, false);
             std::vector<Toy*> wheels;
             float sum = 0;
             for (int i = 1; i <= 7; ++i)
@@ -86,8 +65,16 @@ protected:
                     sum += wheel->mWorkAngularVelocity;
                 }
             for (Toy* wheel : wheels) wheel->mWorkAngularVelocity = sum / static_cast<float>(wheels.size());
-            mWorld.mScene.Step();
+            mLua.Game().Step();
         }
+        mLua.Lua().CollectOutput();
+    }
+
+    // What the scripts said: their errors.
+    std::string Output() {
+        std::string lines;
+        for (int32_t k = 0; k < mLua.Lua().GetOutputLineCount(); ++k) lines += mLua.Lua().GetOutputLine(k) + "\n";
+        return lines;
     }
 
     static float Tilt(const Toy& body) { return std::fabs(WrapToRange(body.mOrientation, -kPi, kTwoPi)); }
@@ -96,40 +83,41 @@ protected:
         return RectF::BoundsOfPoints(toy.mWorldPoints.mItems, toy.mWorldPoints.mCount).mP2.mY;
     }
 
-    // The tick's loops on the calling thread, which keeps the test quick on a busy machine.
     uint8_t mSavedParallelism = gPhysicsSettings->mParallelism;
-    void TearDown() override { gPhysicsSettings->mParallelism = mSavedParallelism; }
-    ToyWorld mWorld;
+    // Pictures and the floor first: the game's toys and grid point at them.
+    test::ToyPictureTree mPictures;
+    BendObject mFloorOwner;
+    test::LuaWorld mLua;
     RobotDef mDef;
 };
 
 }  // namespace
 
-TEST_P(DefaultRobotsTest, ItsScriptsAreLua) {
-    for (const std::string* body : {&mDef.mBuildScript, &mDef.mUpdateScript}) {
-        lua_State* state = luaL_newstate();
-        ASSERT_NE(state, nullptr);
-        const std::string chunk = "local f = function(robot,mobj) " + *body + " \n end;";
-        EXPECT_EQ(luaL_loadstring(state, chunk.c_str()), LUA_OK) << lua_tostring(state, -1);
-        lua_close(state);
-    }
-}
-
 TEST_P(DefaultRobotsTest, StandsAndMovesBothWaysWhenItsKeysAreHeld) {
     EXPECT_EQ(mDef.GetFileName() + ".robot", GetParam());
-    EXPECT_FALSE(mDef.mBuildScript.empty());
-    Robot* robot = mWorld.mScene.BuildRobotFromDef(false, &mDef, nullptr, VectorF(0, -90));
+    Robot* robot = mLua.Game().BuildRobotFromDef(false, &mDef, nullptr, VectorF(0, -90));
     ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(Output(), "");
     ASSERT_EQ(robot->mToys.mCount, mDef.mObjects.mCount);
     ASSERT_EQ(robot->mJoints.mCount, mDef.mJoints.mCount);
     for (const Toy* toy : robot->mToys) {
         EXPECT_GE(toy->mMesh.mVertices.mCount, 3) << toy->mName.GetInString();
+        // The build script made the parts tough.
+        EXPECT_GT(toy->mMinimalImpulseToDeform, Toy().mMinimalImpulseToDeform) << toy->mName.GetInString();
+        EXPECT_GT(toy->mMinimalImpulseToBreakHull, Toy().mMinimalImpulseToBreakHull) << toy->mName.GetInString();
     }
-    ASSERT_NE(robot->GetJointByName("motor1"), nullptr);
-    ASSERT_NE(robot->GetJointByName("motor2"), nullptr);
+    // The build script switched the motors on.
+    int32_t motors = 0;
+    for (int i = 1; i <= 7; ++i)
+        if (const Joint* motor = robot->GetJointByName("motor" + IntToString(i))) {
+            ++motors;
+            EXPECT_TRUE(motor->GetMotorEnabled());
+            EXPECT_GT(motor->GetMotorPower(), 0.0f);
+            EXPECT_GT(motor->GetMotorMaxSpeed(), 0.0f);
+        }
+    EXPECT_GE(motors, 2);
     Toy* body = robot->GetToyByName("body");
     ASSERT_NE(body, nullptr);
-    SetUpAsTheBuildScript(*robot);
 
     // Left alone it settles on its legs or wheels, upright, the body clear of the floor.
     Drive(*robot, 0, 2 * kTicksPerSecond);
@@ -150,7 +138,27 @@ TEST_P(DefaultRobotsTest, StandsAndMovesBothWaysWhenItsKeysAreHeld) {
     EXPECT_LT(left, -150.0f);
     EXPECT_LT(Tilt(*body), 0.8f);
     EXPECT_LT(Bottom(*body), -2.0f);
+    EXPECT_EQ(mLua.Game().mRobots.mCount, 1);  // nothing broke off
+    EXPECT_EQ(robot->mToys.mCount, mDef.mObjects.mCount);
+    // The update script ran every tick without an error.
+    EXPECT_EQ(Output(), "");
     std::printf("%s: %.0f right, %.0f left\n", GetParam(), right, left);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommittedRobots, DefaultRobotsTest, ::testing::Values("spider1.robot", "buggy1.robot"));
+TEST_P(DefaultRobotsTest, AGunIsHeldOnItsTurret) {
+    Robot* robot = mLua.Game().BuildRobotFromDef(false, &mDef, nullptr, VectorF(0, -90));
+    ASSERT_NE(robot, nullptr);
+    const Toy* gun = robot->GetToyByName("gun");
+    if (!gun) return;  // only the tank has one
+    const Joint* turret = robot->GetJointByName("turret");
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(turret->mToyB, gun);  // the turret's angle is the gun's relative to the hull
+    EXPECT_GT(turret->GetAngularSpringPower(), 0.0f);
+    Drive(*robot, 0, 2 * kTicksPerSecond);
+    const Toy* body = robot->GetToyByName("body");
+    EXPECT_LT(std::fabs(WrapToRange(gun->mOrientation - body->mOrientation, -kPi, kTwoPi)), 0.2f);
+    EXPECT_EQ(Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommittedRobots, DefaultRobotsTest,
+                         ::testing::Values("spider1.robot", "buggy1.robot", "tank1.robot"));
