@@ -293,16 +293,23 @@ void AddMotor(RobotDef& def, const char* name, const char* part, VectorF partPin
     AddJoint(def, name, part, partPin, "body", bodyPin, poses);
 }
 
-// The build script: the motors get their power and top speed (the built-in control only
-// pushes the throttle), and the parts are made tough enough not to dent or break apart while
-// the robot walks or drives.
-std::string BuildScript(int power, int maxSpeed) {
-    return "-- The keys drive the motors; here they get their power and top speed.\n"
+// The build script: the motors get their power, top speed and brake power (the built-in
+// control only pushes the throttle and asks for the brake), and the parts are made tough
+// enough not to dent or break apart while the robot walks or drives.
+// The brake's power is the robot's own: a light part braked against a heavy body takes a
+// small one, or the brake overshoots and shakes the robot.
+std::string BuildScript(int power, int maxSpeed, const char* brakePower) {
+    return "-- The keys drive the motors; here they get their power, top speed and brake.\n"
            "for i = 1, 7 do\n"
            "  local motor = robot:GetJointByName(\"motor\" .. i)\n"
-           "  if motor then motor:SetMotor(true, " +
+           "  if motor then\n"
+           "    motor:SetMotor(true, " +
            std::to_string(power) + ", " + std::to_string(maxSpeed) +
-           ") end\n"
+           ")\n"
+           "    motor:SetBrakePower(" +
+           brakePower +
+           ")\n"
+           "  end\n"
            "end\n"
            "-- Parts that neither dent nor break in a walk or a drive.\n"
            "for i = 0, robot:GetToyCount() - 1 do\n"
@@ -312,6 +319,17 @@ std::string BuildScript(int power, int maxSpeed) {
            "  part:SetMinimalImpulseToBreakCore(30000)\n"
            "end\n";
 }
+
+// The update script's parking brake: without a drive key held the brake holds the motors,
+// so that the robot stands on a slope.
+const char* const kParkingBrake =
+    "-- Without a drive key held the brake holds the motors: the robot stands on a slope.\n"
+    "if not (robot:KeyLeft_Down() or robot:KeyRight_Down()) then\n"
+    "  for i = 1, 7 do\n"
+    "    local motor = robot:GetJointByName(\"motor\" .. i)\n"
+    "    if motor then motor:DoBrakeMotor(30) end\n"
+    "  end\n"
+    "end\n";
 
 void MakeSpider(RobotDef& def) {
     def.mName.SetByString("spider1");
@@ -323,7 +341,8 @@ void MakeSpider(RobotDef& def) {
     const VectorF hub(kLegsHub, kLegsHub);
     AddMotor(def, "motor1", "legs1", hub, VectorF(kFrontHipX, kHipY), {{"basic", 0.0f}, {"stride", 0.0f}});
     AddMotor(def, "motor2", "legs2", hub, VectorF(kBackHipX, kHipY), {{"basic", 0.0f}, {"stride", kPi / 3}});
-    def.mBuildScript = BuildScript(40, 3);
+    def.mBuildScript = BuildScript(40, 3, "0.2");
+    def.mUpdateScript = kParkingBrake;
     def.mNotes = "A six-legged walker: hold a or d to walk left or right, space to brake.";
 }
 
@@ -338,7 +357,8 @@ void MakeBuggy(RobotDef& def) {
     const VectorF hub(kWheelHub, kWheelHub);
     AddMotor(def, "motor1", "wheel1", hub, VectorF(kRearAxleX, kAxleY), {{"basic", 0.0f}});
     AddMotor(def, "motor2", "wheel2", hub, VectorF(kFrontAxleX, kAxleY), {{"basic", 0.0f}});
-    def.mBuildScript = BuildScript(40, 10);
+    def.mBuildScript = BuildScript(40, 10, "0.07");
+    def.mUpdateScript = kParkingBrake;
     def.mNotes = "A two-wheeled buggy: hold a or d to drive left or right, space to brake.";
 }
 
@@ -360,11 +380,11 @@ void MakeTank(RobotDef& def) {
     // The gun's angle relative to the hull is the turret's angle: body is object A.
     AddJoint(def, "turret", "body", VectorF(kTurretPinX, kTurretPinY), "gun", VectorF(kGunPinX, kGunPinY),
              {{"basic", 0.0f}});
-    def.mBuildScript = BuildScript(40, 8) +
+    def.mBuildScript = BuildScript(40, 8, "0.01") +
                        "-- The turret's spring holds the gun until it is aimed.\n"
                        "local turret = robot:GetJointByName(\"turret\")\n"
                        "if turret then turret:SetAngularSpring(60, 0) end\n";
-    def.mUpdateScript =
+    def.mUpdateScript = std::string(kParkingBrake) +
         "-- The gun follows the mouse; the left button or Enter fires.\n"
         "if robot.GunAim1 then robot:GunAim1(robot:KeyMousePos_Aim(), \"gun\", \"body\", \"turret\", 60) end\n"
         "if robot:KeyShoot_Down() and scene.GunShot_Test2 then\n"

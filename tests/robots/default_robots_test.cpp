@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -51,12 +52,19 @@ protected:
     }
     void TearDown() override { gPhysicsSettings->mParallelism = mSavedParallelism; }
 
-    // Ticks with the left (-1) or right (+1) key held, or none (0), as the built-in control
-    // drives: the throttle on every motor, the wheels turning alike.
-    void Drive(Robot& robot, float throttle, int ticks) {
+    // Ticks with the left (-1) or right (+1) key held, or none (0), and the brake key, as the
+    // built-in control drives: the keys handed to the robot, the throttle and the brake on
+    // every motor, the wheels turning alike.
+    void Drive(Robot& robot, float throttle, int ticks, bool brake = false) {
+        robot.mKeys[kRobotKeyLeft * 3 + kKeyDown] = throttle < 0 ? 1 : 0;
+        robot.mKeys[kRobotKeyRight * 3 + kKeyDown] = throttle > 0 ? 1 : 0;
+        robot.mKeys[kRobotKeyBrake * 3 + kKeyDown] = brake ? 1 : 0;
         for (int t = 0; t < ticks; ++t) {
-            for (int i = 1; i <= 7 && throttle != 0; ++i)
-                if (Joint* motor = robot.GetJointByName("motor" + IntToString(i))) motor->DoMotorForce(throttle, false);
+            for (int i = 1; i <= 7; ++i)
+                if (Joint* motor = robot.GetJointByName("motor" + IntToString(i))) {
+                    if (throttle != 0) motor->DoMotorForce(throttle, false);
+                    if (brake) motor->DoBrakeMotor(30);
+                }
             std::vector<Toy*> wheels;
             float sum = 0;
             for (int i = 1; i <= 7; ++i)
@@ -133,8 +141,13 @@ TEST_P(DefaultRobotsTest, StandsAndMovesBothWaysWhenItsKeysAreHeld) {
     const float right = body->mPosition.mX - rest.mX;
     EXPECT_GT(right, 150.0f);
     EXPECT_LT(Tilt(*body), 0.8f);
+    // The brake stops it without throwing it about.
+    Drive(*robot, 0, 3 * kTicksPerSecond / 2, true);
+    EXPECT_LT(body->mVelocity.GetLength(), 30.0f);
+    EXPECT_LT(Tilt(*body), 0.5f);
+    const float braked = body->mPosition.mX;
     Drive(*robot, -1, 3 * kTicksPerSecond);
-    const float left = body->mPosition.mX - (rest.mX + right);
+    const float left = body->mPosition.mX - braked;
     EXPECT_LT(left, -150.0f);
     EXPECT_LT(Tilt(*body), 0.8f);
     EXPECT_LT(Bottom(*body), -2.0f);
@@ -162,3 +175,51 @@ TEST_P(DefaultRobotsTest, AGunIsHeldOnItsTurret) {
 
 INSTANTIATE_TEST_SUITE_P(CommittedRobots, DefaultRobotsTest,
                          ::testing::Values("spider1.robot", "buggy1.robot", "tank1.robot"));
+
+// The default scene with the project's scene file: the scenario's robots, built from the
+// committed files where the scenario places them, land on the mesa and stand there.
+TEST(DefaultSceneRobotsTest, TheScenariosRobotsLandAndStand) {
+    const uint8_t parallelism = gPhysicsSettings->mParallelism;
+    gPhysicsSettings->mParallelism = 0;
+    const std::string data = std::string(ZRK_SOURCE_DIR) + "/data";
+    test::ToyPictureTree pictures;
+    ASSERT_TRUE(pictures.IsValid());
+    ASSERT_EQ(std::system(("cp -r '" + data + "/Textures/.' '" + pictures.Tree().NativePath("") + "'").c_str()), 0);
+    pictures.Library();
+    test::LuaWorld lua;
+    ASSERT_TRUE(lua.IsReady());
+    ZRKGame& game = lua.Game();
+    game.SetPhysicsFrequency(kTicksPerSecond);
+    game.CreateDefaultSceneFrom(FromNativePath(data + "/Scenes/Scene01.zrs"));
+    ASSERT_EQ(game.mScenario.GetRobotsCount(), 3);
+    lua.Lua().ClearOutput();
+
+    // What spawning the scenario does, from the project's robots folder.
+    const std::string folder = FromNativePath(data + "/Robots") + "\\";
+    RobotDef definitions[3];
+    std::vector<Robot*> robots;
+    for (int32_t i = 0; i < 3; ++i) {
+        const ScenarioRobot* entry = game.mScenario.mRobots[i];
+        ASSERT_TRUE(LoadRobotDefFrom(folder, entry->mName, definitions[i])) << entry->mName;
+        robots.push_back(game.BuildRobotFromDef(false, &definitions[i], nullptr, VectorF(entry->mX, entry->mY)));
+        ASSERT_NE(robots.back(), nullptr);
+    }
+    EXPECT_EQ(game.GetCurrentRobot(), robots.back());  // the last one built takes the keys
+
+    for (int tick = 0; tick < 3 * kTicksPerSecond; ++tick) game.Step();
+    lua.Lua().CollectOutput();
+    EXPECT_EQ(lua.Lua().GetOutputLineCount(), 0) << (lua.Lua().GetOutputLineCount() ? lua.Lua().GetOutputLine(0) : "");
+    EXPECT_EQ(game.mRobots.mCount, 3);  // none broke apart
+    for (int32_t i = 0; i < 3; ++i) {
+        const ScenarioRobot* entry = game.mScenario.mRobots[i];
+        SCOPED_TRACE(entry->mName);
+        const Toy* body = robots[i]->GetToyByName("body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_GT(body->mPosition.mY, entry->mY);  // it dropped onto the ground
+        EXPECT_LT(std::fabs(body->mPosition.mX - entry->mX), 60.0f);
+        EXPECT_LT(std::fabs(WrapToRange(body->mOrientation, -kPi, kTwoPi)), 0.3f);
+        EXPECT_LT(body->mVelocity.GetLength(), 20.0f);
+        EXPECT_EQ(robots[i]->mToys.mCount, definitions[i].mObjects.mCount);
+    }
+    gPhysicsSettings->mParallelism = parallelism;
+}
