@@ -73,6 +73,8 @@ bool ZRKGame::RunPass(int* exitCode) {
         // A saved robot gets its picture beside its file; no other frame this pass.
         mRobotThumbnailRequest = 0;
         gRenderer->SaveRobotThumbnail(*this, Renderer::GetRobotThumbnailFileName(mEditedRobotDef.GetFileName()));
+        // The pages fetch the new picture, and the library lists a new robot.
+        if (mWindowManager.mWebCore) mWindowManager.mWebCore->ClearCache();
         if (gRobotLibrary) gRobotLibrary->Rescan();
     } else {
         // What scripts left on the Lua stack becomes the frame's output lines.
