@@ -583,7 +583,9 @@ bool RobotDef::Redo() {
     return true;
 }
 
-bool RobotDef::CanUndo() const { return mUndoSnapshots.mCurrent >= 0 && mUndoSnapshots.mCurrent < mUndoSnapshots.mCount; }
+bool RobotDef::CanUndo() const {
+    return mUndoSnapshots.mCurrent >= 0 && mUndoSnapshots.mCurrent < mUndoSnapshots.mCount;
+}
 
 bool RobotDef::CanRedo() const { return mUndoSnapshots.mCurrent < mUndoSnapshots.mCount - 2; }
 

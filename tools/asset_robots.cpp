@@ -211,7 +211,8 @@ Canvas TankHull() {
                          float star = 1e9f;
                          for (int i = 0; i < 5; ++i) {
                              float a = -kPi / 2 + i * 2 * kPi / 5;
-                             star = std::min(star, SdSegment(x, y, 160, 30, 160 + 8 * std::cos(a), 30 + 8 * std::sin(a)) - 1.6f);
+                             const float tipX = 160 + 8 * std::cos(a), tipY = 30 + 8 * std::sin(a);
+                             star = std::min(star, SdSegment(x, y, 160, 30, tipX, tipY) - 1.6f);
                          }
                          return Mix(olive, Rgb(236, 230, 200), Coverage(star));
                      },
@@ -226,7 +227,9 @@ Canvas RoadWheel() {
     ShapeStyle s = Style(4.0f, 0.35f, 24.0f);
     s.mRelief = [&](float x, float y) {
         float dist = std::hypot(x - cx, y - cy);
-        return 1.8f * (1.0f - Smoothstep(11.0f, 13.0f, dist)) - 1.0f * (1.0f - Smoothstep(0.0f, 1.5f, std::fabs(dist - 17.0f)));
+        const float hub = 1.8f * (1.0f - Smoothstep(11.0f, 13.0f, dist));
+        const float groove = 1.0f - Smoothstep(0.0f, 1.5f, std::fabs(dist - 17.0f));
+        return hub - groove;
     };
     PaintShadedShape(c, [&](float x, float y) { return SdCircle(x, y, cx, cy, kRoadWheelRadius); },
                      [&](float x, float y, float) {
@@ -248,8 +251,9 @@ Canvas TankGun() {
         float breech = SdRoundBox(x, y, 97, 11, 13, 9, 4.0f);
         return SdSmoothUnion(SdSmoothUnion(barrel, brake, 2.0f), breech, 3.0f);
     };
-    PaintShadedShape(c, shape, [](float x, float y, float) { return Mix(Rgb(96, 108, 62), Rgb(64, 72, 40), x / 112.0f); },
-                     Style(3.0f, 0.4f, 24.0f));
+    PaintShadedShape(
+        c, shape, [](float x, float, float) { return Mix(Rgb(96, 108, 62), Rgb(64, 72, 40), x / 112.0f); },
+        Style(3.0f, 0.4f, 24.0f));
     return c;
 }
 
