@@ -160,6 +160,7 @@ void ZRKGame::Update() {
     mCamera.Update(mLastDeltaMs);
     DrawRecordingMessage();
     UpdateVisibleRects();
+    DrawOverlays(mWindowManager.mAllHidden);
     AssignLightsToToyCells();
     in.ClearFrame();
 }

@@ -136,15 +136,7 @@ bool Renderer::RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const
     } else if (blankFrame) {
         SetCamera(screen, 0.0f);
     } else if (scene && scene->mDrawOptions.mDoRenderScene) {
-        if (drawHud) DrawHud(*scene);
-        if (windows) DrawEditWindows(*windows, *scene);
-        // The status messages show in every frame of the scene, captured ones too.
-        DrawBatch& messages = scene->mBatches[kSceneBatchStatusMessages];
-        if (messages.mTriangles.mCount > 0) {
-            SetCamera(screen, 0.0f);
-            EnsureTexture(messages.mTexture);
-            SubmitBatch(messages, false, 255);
-        }
+        RenderScene(*scene, windows, drawHud);
     }
     StopTime(kProfilerRenderPrepare);
 

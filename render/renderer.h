@@ -24,8 +24,11 @@ class ParticleSystem;
 class Robot;
 class Scene;
 class Texture;
+class Toy;
 
 constexpr int32_t kRendererLightSlots = 8;
+// The most motion-blur ghosts drawn behind one toy.
+constexpr int32_t kMaxMotionBlurGhosts = 30;
 
 // State of one OpenGL light while the commands are built.
 struct RendererLightSlot {
@@ -81,6 +84,22 @@ public:
     // With a window manager, its editor windows are drawn over the HUD.
     bool RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const std::string& imageFile, bool drawHud,
                      EditWindowManager* windows = nullptr);
+    // The whole visible world into commands, in this order: the depth layers
+    // from the lowest number up (those holding terrain or particles, and -1,
+    // 0 and 1 always), each through its own view: the toys' sprites with
+    // their motion-blur ghosts on layer -1, the terrain fills and particle
+    // systems of every layer, and in edit mode the toy overlays, islands and
+    // joints on layer 0; then in edit mode the terrain-editing overlays and
+    // the collision grid's meshes the draw options switch on; the HUD when
+    // drawHud is set; the editor windows; last the messages. True when the
+    // messages batch was drawn.
+    bool RenderScene(Scene& scene, EditWindowManager* windows, bool drawHud);
+    // The ghosts behind a toy whose sprite was just drawn: more than 10 units
+    // of speed / 100 or of spin (both times its motion-blur intensity) give
+    // one ghost each beyond the tenth, at most kMaxMotionBlurGhosts, lying
+    // farther back along the motion and turned farther by the spin, fading
+    // from alpha 100. The number of ghosts drawn.
+    int32_t DrawMotionBlurGhosts(Toy& toy);
     // The HUD in window pixels: the HUD text, statistics overlay, settings
     // panel and Lua output batches of the scene, in this order.
     void DrawHud(Scene& scene);

@@ -49,6 +49,12 @@ void AddMarker(JointDebugLines& lines, const VectorF& at) {
     AddLine(lines, at - VectorF(0, kMarkerSize), at + VectorF(0, kMarkerSize));
 }
 
+// The lines into the batch, in their one colour; no lines leave it empty.
+void ShowLines(DrawBatch& batch, const JointDebugLines& lines) {
+    if (!batch.SetPointsOneColour(lines.mColor, kPrimitiveLines, lines.mPoints.mItems, lines.mPoints.mCount))
+        batch.FreeArrays();
+}
+
 // Gear coupling: both toys take one angular velocity c, B at ratio x c.
 bool CoupleGear(Joint& joint) {
     if (joint.mDead || joint.mWorld || !joint.mToyA || !joint.mToyB) return false;
@@ -447,30 +453,34 @@ void Joint::BuildDebugGeometry(bool selected) {
     JointDebugLines& lines = mJointLines;
     lines.mPoints.Empty();
     lines.mColor = selected ? ColorRGBA(255, 255, 0, 255) : ColorRGBA(205, 200, 200, 255);
-    if (!mToyA || ((mGear || !mWorld) && !mToyB)) return;
-    const Toy& a = *mToyA;
-    const VectorF anchorA = a.LocalToWorld(mAnchorA);
-    AddLine(lines, a.mPosition, anchorA);
-    AddMarker(lines, anchorA);
-    if (mWorld && !mGear) {
-        AddLine(lines, anchorA, mWorldPoint);
-        AddMarker(lines, mWorldPoint);
-        return;
+    if (mToyA && !((mGear || !mWorld) && !mToyB)) {
+        const Toy& a = *mToyA;
+        const VectorF anchorA = a.LocalToWorld(mAnchorA);
+        AddLine(lines, a.mPosition, anchorA);
+        AddMarker(lines, anchorA);
+        if (mWorld && !mGear) {
+            AddLine(lines, anchorA, mWorldPoint);
+            AddMarker(lines, mWorldPoint);
+        } else {
+            const Toy& b = *mToyB;
+            const VectorF anchorB = b.LocalToWorld(mAnchorB);
+            AddLine(lines, b.mPosition, anchorB);
+            AddMarker(lines, anchorB);
+            if (mGear) AddLine(lines, a.mPosition, b.mPosition);
+        }
     }
-    const Toy& b = *mToyB;
-    const VectorF anchorB = b.LocalToWorld(mAnchorB);
-    AddLine(lines, b.mPosition, anchorB);
-    AddMarker(lines, anchorB);
-    if (mGear) AddLine(lines, a.mPosition, b.mPosition);
+    ShowLines(mJointLinesBatch, lines);
 }
 
 void Joint::BuildConstraintDebugLine(bool selected) {
     JointDebugLines& lines = mConstraintLine;
     lines.mPoints.Empty();
     lines.mColor = selected ? ColorRGBA(0, 255, 255, 255) : ColorRGBA(0, 0, 255, 255);
-    if (!mToyA || ((mGear || !mWorld) && !mToyB)) return;
-    const VectorF anchorA = mToyA->LocalToWorld(mAnchorA);
-    AddLine(lines, anchorA, anchorA + mConstraint * 0.01f);
+    if (mToyA && !((mGear || !mWorld) && !mToyB)) {
+        const VectorF anchorA = mToyA->LocalToWorld(mAnchorA);
+        AddLine(lines, anchorA, anchorA + mConstraint * 0.01f);
+    }
+    ShowLines(mConstraintLineBatch, lines);
 }
 
 }  // namespace ZRK

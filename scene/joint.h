@@ -75,7 +75,7 @@ public:
     float mGearRatio = 1.0f;              // angular velocity of B = ratio x that of A
     DrawBatch mJointLinesBatch;
     DrawBatch mConstraintLineBatch;
-    // What the two batches show, until the batches take lines themselves.
+    // The lines the two batches show.
     JointDebugLines mJointLines;
     JointDebugLines mConstraintLine;
     Timex mSpringFade;                    // progress of a spring-angle fade in ticks

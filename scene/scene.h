@@ -294,6 +294,10 @@ public:
     // Fills every joint's debug geometry (parallel); the joint at the joint
     // list's current index is drawn selected.
     void PrepareJointsDraw();
+    // The frame update's overlay pass: with scene drawing on, the toys' sprites
+    // and overlays and the joints' debug geometry are rebuilt; then the HUD
+    // text. allHidden: every editor window is hidden.
+    void DrawOverlays(bool allHidden);
 
     // A particle system of the scene's own: appended to the scene's list with
     // the scene as owner, an empty name, the scene's tick, the picture and the

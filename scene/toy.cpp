@@ -483,8 +483,19 @@ void Toy::PrepareDraw(const DrawOptions& options, const RectF& view) {
         mVisible = RectsMeet(mBounds, view) ? 1 : 0;
         if (!mVisible) return;
     }
-    // The sprite and the debug overlays the options ask for are rebuilt here
-    // once their builders exist.
+    UpdateSprite();
+    if (options.mToyPoints) {
+        BuildOutlineOverlay();
+        BuildPointsOverlay(false);
+    }
+    if (options.mToyMoveVectors) BuildMoveVectorsOverlay();
+    if (options.mToySprings) BuildSpringsOverlay();
+    if (options.mToyImpulses) BuildImpulsesOverlay();
+    if (options.mToyContacts) BuildContactsOverlay();
+    if (options.mToyDiagonals)
+        mBatches[kToyBatchMeshEdges].BuildToyMeshEdges(mWorldPoints, mMesh, mPosition, mOrientation);
+    if (options.mToyMeshSprings) BuildToyMeshSpringsOverlay();
+    if (options.mToyMeshVelocities) BuildToyMeshVelocitiesOverlay();
 }
 
 }  // namespace ZRK

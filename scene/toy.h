@@ -399,8 +399,35 @@ public:
     // the fractions of x, y and orientation, each x 10000 and rounded.
     int32_t StateHash() const;
     // Bounds of the world outline and, with the view test on, visibility in
-    // the view; an invisible toy builds nothing more.
+    // the view; an invisible toy builds nothing more. Then the sprite and the
+    // debug overlays the options switch on are rebuilt.
     void PrepareDraw(const DrawOptions& options, const RectF& view);
+
+    // --- Drawing (each builder replaces the whole content of its batch) -----
+
+    // The textured sprite from the mesh at the toy's pose, its triangles in
+    // cells of 1000 units, lit; nothing without a texture.
+    void UpdateSprite();
+    // The outline edges as lines, yellow when highlighted, else faint white;
+    // edges with a line contact red (toy) or violet (terrain).
+    void BuildPointsOverlay(bool highlight);
+    // Points: the outline coloured by coverage, contact and sleep, the inner
+    // mesh vertices grey and the position red.
+    void BuildOutlineOverlay();
+    // Each outline point's motion of the tick (green) and a heading line of
+    // 10 units toward the toy's own negative y (yellow).
+    void BuildMoveVectorsOverlay();
+    // Each outline point's deformation motion and their sum, magnified 100 times.
+    void BuildSpringsOverlay();
+    // The impulses of the point contacts, line contacts and piles, scaled by 0.001.
+    void BuildImpulsesOverlay();
+    // Every penetration pile's chord and the depth line of each point of its
+    // chain; empty without piles.
+    void BuildContactsOverlay();
+    // The elastic network's springs between the placed mesh vertices.
+    void BuildToyMeshSpringsOverlay();
+    // The elastic network's vertex velocities (x 10) from the placed vertices.
+    void BuildToyMeshVelocitiesOverlay();
 
     // --- The tick (in the order of the toy stages) --------------------------
 

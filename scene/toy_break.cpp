@@ -194,6 +194,7 @@ void Toy::CopyFrom(const Toy& parent) {
     mBreakRequest.mImpulse = VectorF(0, 0);
     for (Joint* joint : mJoints) joint->UpdateMassTermsForToy(this);
     mDented = 1;
+    UpdateSprite();
 }
 
 }  // namespace ZRK

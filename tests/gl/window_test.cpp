@@ -6,31 +6,41 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/temp_data_tree.h"
 
 namespace {
 
-// Finds a window with the given name anywhere below `window`.
-Window FindNamed(Display* display, Window window, const char* name) {
+// Every window with the given name anywhere below `window`.
+void FindNamed(Display* display, Window window, const char* name, std::vector<Window>& found) {
     char* windowName = nullptr;
     if (XFetchName(display, window, &windowName) && windowName) {
-        bool match = std::strcmp(windowName, name) == 0;
+        if (std::strcmp(windowName, name) == 0) found.push_back(window);
         XFree(windowName);
-        if (match) return window;
     }
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
-    Window found = 0;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) found = FindNamed(display, children[i], name);
+        for (unsigned int i = 0; i < count; ++i) FindNamed(display, children[i], name, found);
         if (children) XFree(children);
     }
-    return found;
+}
+
+// A window of that name that is not among the ones given, or 0. The test
+// program's own windows (an earlier test's video mode carries the same title)
+// are left out this way.
+Window FindNewNamed(Display* display, const char* name, const std::vector<Window>& before) {
+    std::vector<Window> now;
+    FindNamed(display, DefaultRootWindow(display), name, now);
+    for (Window window : now)
+        if (std::find(before.begin(), before.end(), window) == before.end()) return window;
+    return 0;
 }
 
 }  // namespace
@@ -41,6 +51,8 @@ TEST(ProgramWindow, OpensTitledAtItsSizeAndEndsOnSigterm) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
 
+    std::vector<Window> ours;
+    FindNamed(display, DefaultRootWindow(display), "Zarkrun", ours);
     std::string bin = tree.GetPath("bin");
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -54,7 +66,7 @@ TEST(ProgramWindow, OpensTitledAtItsSizeAndEndsOnSigterm) {
     XWindowAttributes attributes = {};
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        window = FindNamed(display, DefaultRootWindow(display), "Zarkrun");
+        window = FindNewNamed(display, "Zarkrun", ours);
         if (window && XGetWindowAttributes(display, window, &attributes) && attributes.width == 1000 &&
             attributes.map_state == IsViewable)
             break;
