@@ -20,7 +20,4 @@ void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
 // The Lua output lines on screen.
 void ZRKGame::DrawLuaOutput() {}
 
-// After a robot thumbnail was saved: the robot library read again and shown.
-void ZRKGame::RefreshRobotLibrary() {}
-
 }  // namespace ZRK

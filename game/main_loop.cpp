@@ -8,6 +8,7 @@
 #include "render/renderer.h"
 #include "render/texture_library.h"
 #include "robots/lua_manager.h"
+#include "robots/robot_library.h"
 
 namespace ZRK {
 
@@ -86,6 +87,11 @@ void ZRKGame::SaveRobotThumbnailAndRefresh() {
     // The pages fetch the new picture rather than a cached one.
     if (mWindowManager.mWebCore) mWindowManager.mWebCore->ClearCache();
     RefreshRobotLibrary();
+}
+
+void ZRKGame::RefreshRobotLibrary() {
+    // A newly saved robot joins the library's list.
+    if (gRobotLibrary) gRobotLibrary->Rescan();
 }
 
 }  // namespace ZRK

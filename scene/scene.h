@@ -258,13 +258,27 @@ public:
     Joint* AddRobotJoint(const FastName& name, const FastName& objectA, VectorF positionA, bool aByPicture,
                          const FastName& objectB, VectorF positionB, bool bByPicture, bool gearJoint, Robot* robot,
                          bool inBuilderLists);
-    // A particle system of the robot in the chosen list; the systems
-    // themselves are not made yet, so the result is null.
+    // A particle system of the chosen list with the name, the scene's tick,
+    // the picture (none for "") and the layer, added to the robot; in the
+    // scene's lists it is filed on its layer. Null when it cannot be made.
     ParticleSystem* AddRobotParticles(Robot* robot, bool inBuilderLists, const FastName& name,
                                       const std::string& textureName, int32_t layer);
     // Takes the robot's particle systems out of the robot, their toys and
     // layers, and deletes them from the chosen particle-system list.
     void RemoveRobotParticles(Robot* robot, bool inBuilderLists);
+    // Robot definition files in the data directory's "Robots\" (robots/robot_file.cpp).
+    // Saves the edited definition with a backup of its old file and requests
+    // its thumbnail; false (reported in its status) when nothing was saved.
+    bool SaveRobotDef();
+    // Loads "Robots\" + the file name into the edited definition.
+    bool LoadRobotDef(const std::string& fileName);
+    // Reads "Robots\" + the relative path into the definition; false, the
+    // definition as it was, when the file cannot be read.
+    bool LoadRobotDefFile(const std::string& relativePath, RobotDef* def);
+    // Reads the edited definition's own file again, dropping unsaved changes.
+    bool LoadRobotDefCurrentVersion();
+    // Loads the selected previous version as an unsaved change.
+    bool LoadRobotDefPrevVersionSelected();
     // Makes the robot the current one of the scene's robot list; false when it is not there.
     bool SelectRobot(Robot* robot);
     // Removes the robot's toys, joints and particle systems from the chosen
