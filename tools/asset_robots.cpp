@@ -390,8 +390,8 @@ void MakeTank(RobotDef& def) {
                        "if turret then turret:SetAngularSpring(60, 0) end\n";
     def.mUpdateScript = std::string(kParkingBrake) +
         "-- The gun follows the mouse; the left button or Enter fires.\n"
-        "if robot.GunAim1 then robot:GunAim1(robot:KeyMousePos_Aim(), \"gun\", \"body\", \"turret\", 60) end\n"
-        "if robot:KeyShoot_Down() and scene.GunShot_Test2 then\n"
+        "robot:GunAim1(robot:KeyMousePos_Aim(), \"gun\", \"body\", \"turret\", 60)\n"
+        "if robot:KeyShoot_Down() then\n"
         "  scene:GunShot_Test2(robot:GetToyByName(\"gun\"), robot)\n"
         "end\n";
     def.mNotes = "A tank on four road wheels: hold a or d to drive, space to brake; the gun follows the mouse "

@@ -52,6 +52,12 @@ protected:
     }
     void TearDown() override { gPhysicsSettings->mParallelism = mSavedParallelism; }
 
+    // The mouse in world units, as the key block hands it to the current robot every tick.
+    void AimAt(VectorF point) {
+        mLua.Game().mKeyBlock.SetFloat(kKeyBlockAimPoint, point.mX);
+        mLua.Game().mKeyBlock.SetFloat(kKeyBlockAimPoint + 4, point.mY);
+    }
+
     // Ticks with the left (-1) or right (+1) key held, or none (0), and the brake key, as the
     // built-in control drives: the keys handed to the robot, the throttle and the brake on
     // every motor, the wheels turning alike.
@@ -167,9 +173,17 @@ TEST_P(DefaultRobotsTest, AGunIsHeldOnItsTurret) {
     ASSERT_NE(turret, nullptr);
     EXPECT_EQ(turret->mToyB, gun);  // the turret's angle is the gun's relative to the hull
     EXPECT_GT(turret->GetAngularSpringPower(), 0.0f);
-    Drive(*robot, 0, 2 * kTicksPerSecond);
+    // The update script aims the gun at the mouse: level ahead (the gun points along -x)
+    // holds it level with the hull, a point high above turns it up.
     const Toy* body = robot->GetToyByName("body");
-    EXPECT_LT(std::fabs(WrapToRange(gun->mOrientation - body->mOrientation, -kPi, kTwoPi)), 0.2f);
+    AimAt(gun->mPosition + VectorF(-2000, 0));
+    Drive(*robot, 0, 2 * kTicksPerSecond);
+    const float level = WrapToRange(gun->mOrientation - body->mOrientation, -kPi, kTwoPi);
+    EXPECT_LT(std::fabs(level), 0.2f);
+    AimAt(gun->mPosition + VectorF(-1000, -1000));
+    Drive(*robot, 0, 2 * kTicksPerSecond);
+    const float raised = WrapToRange(gun->mOrientation - body->mOrientation, -kPi, kTwoPi);
+    EXPECT_GT(std::fabs(raised - level), 0.4f);
     EXPECT_EQ(Output(), "");
 }
 
