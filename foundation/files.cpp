@@ -1,7 +1,9 @@
 #include "foundation/files.h"
 
 #include <cctype>
+#include <cstring>
 
+#include "foundation/byte_stream.h"
 #include "foundation/text.h"
 
 namespace ZRK {
@@ -73,14 +75,24 @@ std::string FormatTimeStamp(const LocalTime& time) {
            IntToStringPadded(time.mMinute, 2) + "-" + IntToStringPadded(time.mSecond, 2);
 }
 
-void BackupFile(const std::string& path) {
+bool BackupFile(const std::string& path, std::string* copyMade) {
     std::string directory = GetFileDirectory(path);
     std::string name = GetFileName(path);
     std::string extension = GetFileExtension(name);
     std::string base = RemoveFileExtension(name);
     std::string stamp = FormatTimeStamp(GetLocalTime());
     std::string target = directory + "backups\\" + base + "." + stamp + "." + extension;
-    CopyFileNoOverwrite(path, target);  // a failed backup is silent; the save goes ahead
+    // A failed backup is silent; the caller decides whether to go ahead.
+    if (!CopyFileNoOverwrite(path, target)) return FilesHoldSameBytes(path, target);
+    if (copyMade) *copyMade = target;
+    return true;
+}
+
+bool FilesHoldSameBytes(const std::string& a, const std::string& b) {
+    ByteStream first;
+    ByteStream second;
+    if (!first.LoadFromFile(a) || !second.LoadFromFile(b) || first.mSize != second.mSize) return false;
+    return first.mSize == 0 || std::memcmp(first.mData, second.mData, static_cast<size_t>(first.mSize)) == 0;
 }
 
 void ListSubdirectories(const std::string& folder, const std::string& pattern, StringArray& target, int32_t index) {

@@ -39,7 +39,12 @@ std::string FormatTimeStamp(const LocalTime& time);
 // Copies an existing file into the "backups" folder beside it as
 // base + "." + year-month-day--hour-minute-second + "." + extension. An existing
 // copy is never replaced; a missing source or backups folder copies nothing.
-void BackupFile(const std::string& path);
+// True when the backup holds the file's bytes: copied now (its path then goes
+// to copyMade when given) or already there under that name.
+bool BackupFile(const std::string& path, std::string* copyMade = nullptr);
+
+// True when both files can be read and hold the same bytes.
+bool FilesHoldSameBytes(const std::string& a, const std::string& b);
 
 // Adds folder + "\" + name for every sub-folder of folder matching the pattern
 // ("." and ".." left out): appended when index is -1, otherwise inserted from

@@ -116,13 +116,9 @@ void Scene::SpawnScenarioRobots() {
 
 bool Scene::LoadScenarioRobotDef(const std::string& fileName, RobotDef& definition) {
     // The name is a file of the robots folder, never a path out of it.
-    if (!IsPathInsideFolder(fileName)) return false;
-    // Robot definition files are not read yet.
-    return false;
+    return LoadRobotDefFile(fileName, &definition);
 }
 
-void Scene::LoadEditedRobotDef() {
-    // Robot definition files are not read yet: the edited definition stays empty.
-}
+void Scene::LoadEditedRobotDef() { LoadRobotDefFile("spider1.robot", &mEditedRobotDef); }
 
 }  // namespace ZRK

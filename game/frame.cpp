@@ -23,7 +23,9 @@ void ZRKGame::InitLua() {
     if (gLuaManager && gLuaManager->Open()) RegisterLuaApi(*gLuaManager, this);
     mCurrentScenario = &mScenario;
     CreateDefaultScene();
+    LoadEditorBuilder();
     mWindowManager.CreateEditorWindows(mWindowWidth, mWindowHeight);
+    SendEditPagesTheirControls();
     mInitialised = true;
 }
 
@@ -109,13 +111,19 @@ void ZRKGame::Update() {
     mWindowManager.ClampToScreen(mWindowWidth, mWindowHeight);
     RunEditorScripts();
 
-    const bool noFocus = !IsAnyWindowFocused();
-    const bool editMode = mCamera.mGameMode == 0;
-
+    // The scene editor's input and tools, then the keys of the modes and the shortcuts.
+    if (!IsAnyWindowFocused()) UpdateSceneEditState();
+    SelectEditorBuilderPage();
+    if (mCamera.mGameMode == 0) UpdateEditMode();
+    HandleModeKeys();
+    if (mCamera.mGameMode == 0 && !IsAnyWindowFocused()) HandleToggleKeys();
+    HandleShortcutKeys();
     // Ctrl+S saves the scene and loads it back; a failed save is shown and nothing is loaded.
     if ((in.IsChordReleased(0, SDLK_LCTRL, SDLK_s) || in.IsChordReleased(0, SDLK_RCTRL, SDLK_s)) &&
         !SaveAndReloadScene())
         ShowRecordingMessage("SCENE NOT SAVED: " + GetDataDirectory() + kSceneFileName);
+
+    const bool noFocus = !IsAnyWindowFocused();
 
     // Pause and single step.
     bool singleStep = false;
@@ -135,6 +143,13 @@ void ZRKGame::Update() {
     unsigned int ticks = mStepsThisFrame * static_cast<unsigned int>(GetSpeedMultiplier());
     if (mPaused) ticks = singleStep ? 1 : 0;
 
+    const bool editMode = mCamera.mGameMode == 0;
+    // The player's keys reach the robot in game mode, and in edit mode only
+    // while robot control while editing is on. While an editor window has the
+    // focus they are released, so that nothing stays held or pressed for the
+    // robot meanwhile.
+    const bool keysBlocked = !noFocus || (editMode && !mRobotControlWhileEditing);
+    bool edgesDelivered = false;
     unsigned int ran = 0;
     for (unsigned int t = 0; t < ticks; ++t) {
         for (int item : {kProfilerLineIntersectCalls, kProfilerLineIntersectChecks, kProfilerRandomCalls,
@@ -142,6 +157,7 @@ void ZRKGame::Update() {
                          kProfilerToysLimitedAngVelocityCount, kProfilerSolverStepsCount})
             stats.SetInt(item, 0);
         stats.ClearTime(kProfilerDeformationsPlaytime);
+        if (!mReplaying) UpdateRobotKeys(in, edgesDelivered, keysBlocked);
         if (!(editMode && mEditState.mEditWhat == 9)) Step();
         CheckDeterminism(mReferenceSamples);
         ++ran;
@@ -163,6 +179,63 @@ void ZRKGame::Update() {
     DrawOverlays(mWindowManager.mAllHidden);
     AssignLightsToToyCells();
     in.ClearFrame();
+}
+
+void ZRKGame::UpdateEditMode() {
+    const bool noFocus = !IsAnyWindowFocused();
+    const int32_t editWhat = mEditState.mEditWhat;
+    // While the scenario is edited the scene stays at its start.
+    if (editWhat == 9 && mCurrentScenario) {
+        if (mCurrentScenario->mChanged) {
+            mCurrentScenario->mChanged = false;
+            Clear(false);
+        } else if (mTick > 0) {
+            Clear(false);
+        }
+    }
+    if ((editWhat == 0 || editWhat == 2 || editWhat == 10) && noFocus) HandlePlayMouse();
+    if (noFocus) ApplySceneTools();
+    // The robot chosen on the scenario page is the one the keys drive.
+    if (editWhat == 9 && mCurrentScenario) {
+        const int32_t selected = mCurrentScenario->GetRobotSelectedIndex();
+        if (selected >= 0 && selected < mRobots.mCount) mRobots.mCurrent = selected;
+    }
+    UpdateRobotEditorPreviewRobot();
+    EditWindow* robotEditor = mWindowManager.FindRobotEditor();
+    if (robotEditor && IsAnyWindowFocused() && mWindowManager.GetFocused() == robotEditor) {
+        ApplyRobotEditorViewKeys(robotEditor->mCamera, mInput);
+        HandleRobotEditorMouseTools(*robotEditor);
+    }
+}
+
+void ApplyRobotEditorViewKeys(Camera& camera, const InputDevices& in) {
+    auto floorZoom = [](float zoom) { return zoom < 0.005f ? 0.005f : zoom; };
+    const int32_t wheel = in.GetMouseWheel(0);
+    if (wheel != 0) {
+        const float step = camera.mTargetZoom > 1.0f ? 0.1f : 0.03f;
+        camera.mTargetZoom = floorZoom(camera.mTargetZoom - static_cast<float>(wheel) * step);
+    }
+    if (in.IsChordPressed(0, SDLK_z)) {
+        camera.mTargetZoom = 0.25f;
+        camera.mTarget = VectorF(0, 0);
+    }
+    if (in.IsKeyDown(0, SDLK_MINUS) || in.IsKeyDown(0, SDLK_KP_MINUS))
+        camera.mTargetZoom = floorZoom(camera.mTargetZoom / 0.97f);
+    if (in.IsKeyDown(0, SDLK_EQUALS) || in.IsKeyDown(0, SDLK_KP_PLUS))
+        camera.mTargetZoom = floorZoom(camera.mTargetZoom * 0.97f);
+    // One pixel of the window in world units of the view.
+    const float s = camera.mScale.GetLengthSquared() * camera.mZoom;
+    if (in.HasMouseMoved(0) && in.IsMouseButtonDown(0, SDL_BUTTON_RIGHT)) {
+        const VectorF motion = in.GetMouseMotion(0);
+        camera.mTarget = camera.mTarget + VectorF(-motion.mX * s, -motion.mY * s);
+    }
+    if (in.IsKeyDown(0, SDLK_LCTRL) || in.IsKeyDown(0, SDLK_RCTRL) || in.IsKeyDown(0, SDLK_LSHIFT) ||
+        in.IsKeyDown(0, SDLK_RSHIFT))
+        return;
+    if (in.IsKeyDown(0, SDLK_LEFT)) camera.mTarget = camera.mTarget + VectorF(-7 * s, 0);
+    if (in.IsKeyDown(0, SDLK_RIGHT)) camera.mTarget = camera.mTarget + VectorF(7 * s, 0);
+    if (in.IsKeyDown(0, SDLK_UP)) camera.mTarget = camera.mTarget + VectorF(0, -5 * s);
+    if (in.IsKeyDown(0, SDLK_DOWN)) camera.mTarget = camera.mTarget + VectorF(0, 5 * s);
 }
 
 void ZRKGame::UpdateCameraControl() {

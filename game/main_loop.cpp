@@ -8,6 +8,7 @@
 #include "render/renderer.h"
 #include "render/texture_library.h"
 #include "robots/lua_manager.h"
+#include "robots/robot_library.h"
 
 namespace ZRK {
 
@@ -68,12 +69,29 @@ bool ZRKGame::RunPass(int* exitCode) {
         if (!gRenderer->RenderFrame(this, false, false, frameFile, false, &mWindowManager))
             StopCaptureAfterFailedFrame(frameFile);
         ++mCaptureCounter;
+    } else if (mRobotThumbnailRequest) {
+        // A robot was saved: its thumbnail takes this pass's picture.
+        mRobotThumbnailRequest = 0;
+        SaveRobotThumbnailAndRefresh();
     } else {
         // What scripts left on the Lua stack becomes the frame's output lines.
         if (gLuaManager) gLuaManager->CollectOutput();
+        DrawLuaOutput();
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
     return true;
+}
+
+void ZRKGame::SaveRobotThumbnailAndRefresh() {
+    gRenderer->SaveRobotThumbnail(*this, Renderer::GetRobotThumbnailFileName(mEditedRobotDef.GetFileName()));
+    // The pages fetch the new picture rather than a cached one.
+    if (mWindowManager.mWebCore) mWindowManager.mWebCore->ClearCache();
+    RefreshRobotLibrary();
+}
+
+void ZRKGame::RefreshRobotLibrary() {
+    // A newly saved robot joins the library's list.
+    if (gRobotLibrary) gRobotLibrary->Rescan();
 }
 
 }  // namespace ZRK

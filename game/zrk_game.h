@@ -117,6 +117,37 @@ public:
     int GetSpeedMultiplier() const;
     // Moves the game camera's target by the keys, the mouse and the driven robot.
     void UpdateCameraControl();
+    // The edit-mode part of the frame: the scenario kept at its start while
+    // edited, the scene tools, and the robot editor's preview and view keys.
+    void UpdateEditMode();
+
+    // Keys of the modes and shortcuts (game/shortcuts.cpp).
+    // F2-F8 with their Ctrl and Shift forms and `: game and edit mode, the
+    // editor windows, robot control while editing.
+    void HandleModeKeys();
+    // Edit mode's debug-drawing switches and the statistics overlay's kind (G)
+    // and decimals (H).
+    void HandleToggleKeys();
+    // Alt+F4, P, Ctrl+R/F9, F10-F12 with Ctrl and Shift, Ctrl+F1, LCtrl+LShift+F1.
+    void HandleShortcutKeys();
+    // Hides the editor windows and replays the recorded keys at normal speed.
+    void StartReplay();
+    // Renders and saves the robot editor's robot as the thumbnail beside its
+    // definition file, then has the library and its page read again.
+    void SaveRobotThumbnailAndRefresh();
+
+    // Steps handed over to parts still to come (game/frame_hooks.cpp); each
+    // does nothing yet.
+    void LoadEditorBuilder();
+    void SendEditPagesTheirControls();
+    void UpdateSceneEditState();
+    void SelectEditorBuilderPage();
+    void HandlePlayMouse();
+    void ApplySceneTools();
+    void UpdateRobotEditorPreviewRobot();
+    void HandleRobotEditorMouseTools(EditWindow& robotEditor);
+    void DrawLuaOutput();
+    void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
     // + the counter in five digits + ".jpg".
     std::string GetRecordFrameFileName() const;
@@ -209,6 +240,10 @@ private:
 };
 
 extern ZRKGame* gGame;
+
+// The robot editor's view keys on its camera: the wheel, Z, "-" and "=" zoom,
+// the right mouse button and the arrows (without Ctrl or Shift) move it.
+void ApplyRobotEditorViewKeys(Camera& camera, const InputDevices& in);
 
 // A 32 x 32 cursor from 32 text rows: 'X' black, '.' white, 'O' inverted, ' ' transparent.
 SDL_Cursor* MakeCursorFromAscii(const char* const rows[32], int hotX, int hotY);

@@ -28,6 +28,12 @@ RobotDef* SceneSRD(Scene& scene) { return &scene.mEditedRobotDef; }
 // Empties the robot definition being edited.
 void SceneNewRobotTest(Scene& scene) { scene.mEditedRobotDef.Clear(); }
 
+// The robot file operations give Lua no result; a failed save shows in the definition's status.
+void SceneSaveRobotDef(Scene& scene) { scene.SaveRobotDef(); }
+void SceneLoadRobotDef(Scene& scene, const std::string& fileName) { scene.LoadRobotDef(fileName); }
+void SceneLoadRobotDefPrevVersionSelected(Scene& scene) { scene.LoadRobotDefPrevVersionSelected(); }
+void SceneLoadRobotDefCurrentVersion(Scene& scene) { scene.LoadRobotDefCurrentVersion(); }
+
 Scenario* SceneSCN(Scene& scene) { return scene.mCurrentScenario; }
 
 // Moves the selected entry; nothing without a selection. No result reaches Lua.
@@ -96,8 +102,13 @@ luabind::scope SceneApi() {
         .def("SJ", &SceneSJ)
         .def("STO", &SceneSTO)
         .def("SRD", &SceneSRD)
+        .def("SaveRobotDef", &SceneSaveRobotDef)
+        .def("LoadRobotDef", &SceneLoadRobotDef)
+        .def("LoadRobotDefPrevVersionSelected", &SceneLoadRobotDefPrevVersionSelected)
+        .def("LoadRobotDefCurrentVersion", &SceneLoadRobotDefCurrentVersion)
         .def("NewRobotTest", &SceneNewRobotTest)
-        .def("SCN", &SceneSCN);
+        .def("SCN", &SceneSCN)
+        .def("GunShot_Test2", &Method<&Scene::GunShot_Test2>::Call);
 }
 
 }  // namespace lua

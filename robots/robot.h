@@ -100,6 +100,13 @@ public:
     // The aim point of the tick, world units.
     VectorF KeyMousePos_Aim() const { return mAimPoint; }
 
+    // Turns the angular spring of the joint toward the target with the power:
+    // the gun toy's direction to the target relative to the base toy, kept
+    // out of the band from 0.6 to pi - 0.6 above the base and reached by
+    // quarter turns round it. Nothing when a toy or the joint is missing.
+    void GunAim1(VectorF target, const std::string& gunName, const std::string& baseName,
+                 const std::string& jointName, float power);
+
     // Operations on the joints whose names begin with the prefix (an empty
     // prefix matches every joint), first to last.
     // Spring angle = the angle of the named pose (0 when the joint lacks it).
@@ -179,5 +186,13 @@ private:
     // Removes the toy's linked particle systems from the robot.
     void RemoveLinkedParticles(const Toy* toy);
 };
+
+// The gun's aim angle v (radians in [0, 2pi), relative to its base) held out
+// of the band above the base: 0.6 for v in (0.6, pi/2], pi - 0.6 for v in
+// (pi/2, pi - 0.6).
+float GunAimLimit(float v);
+// The spring angle toward the aim a from the gun's present angle w: a, or a
+// quarter turn from w when the direct way would sweep through the band.
+float GunSpringAngle(float a, float w);
 
 }  // namespace ZRK

@@ -182,9 +182,18 @@ Joint* Scene::AddRobotJoint(const FastName& name, const FastName& objectA, Vecto
 
 ParticleSystem* Scene::AddRobotParticles(Robot* robot, bool inBuilderLists, const FastName& name,
                                          const std::string& textureName, int32_t layer) {
-    // Particle systems that draw and emit are not part of the engine yet; the
-    // robot definitions keep theirs until then.
-    return nullptr;
+    PtrArray<ParticleSystem>& systems = inBuilderLists ? mBuilderParticleSystems : mParticleSystems;
+    ParticleSystem* system = systems.AddNew();
+    if (!system) return nullptr;
+    system->mOwner = this;
+    system->mName = name;
+    system->SetTimeStep(mDt);
+    if (!textureName.empty()) system->SetTexture(textureName);
+    system->mLayer = layer;
+    if (robot) robot->AddParticles(system);
+    // The builder's systems are drawn with the preview, not on a layer.
+    if (!inBuilderLists) mLayers.AddParticleSystem(system);
+    return system;
 }
 
 }  // namespace ZRK

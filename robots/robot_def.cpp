@@ -250,6 +250,11 @@ void RobotDef::AddJoint() {
     joint->mPosesCurrent = model->mPosesCurrent;
 }
 
+void RobotDef::AddParticles() {
+    BeginChange("add particle system");
+    InsertAfterSelected(mParticles);
+}
+
 void RobotDef::JointSetUniqueName(const std::string& name) {
     RobotJointDef* joint = mJoints.Current();
     if (!joint) return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/array.h"
+#include "foundation/input_devices.h"
 #include "foundation/random_generator.h"
 #include "foundation/vector.h"
 #include "render/camera.h"
@@ -112,8 +113,24 @@ public:
     // lifetime above 0 makes it expire.
     Explosion* AddExplosion(VectorF centre, float radius, float strength, float lifetime);
 
+    // --- The player's robot control (robots/robot_control.cpp) -------------
+
+    // Fills the key block from keyboard 0 and mouse 0 and the mouse world
+    // position (w, s, a, d, space, cursor up and down, mouse button 1 or
+    // Enter to shoot, e and q for the next and previous robot). With
+    // releaseAll every held key is reported released and nothing pressed.
+    // With edgesDelivered (set on return) an earlier tick of the frame took
+    // the presses and releases, so only the held keys are reported.
+    void UpdateRobotKeys(const InputDevices& in, bool& edgesDelivered, bool releaseAll);
+    // Fires a bullet toy from the gun toy of the robot, at most once every 50
+    // ticks, with its heat and the gun's recoil; nothing without both.
+    void GunShot_Test2(Toy* gun, Robot* robot);
+
     // The passes of the tick, called only from Step, in its order.
-    void ControlRobots(const KeyBlock& keys, VectorF offset);
+    // The built-in drive of the current live robot: its keys, the gun
+    // cooldown, motors "motor1".."motor7" driven by Left and Right and braked
+    // by Brake, and wheels "wheel1".."wheel7" turning at their mean speed.
+    void ControlRobots(const KeyBlock& keys);
     void SelectNextRobot();
     void SelectPrevRobot();
     // At a tick that is a multiple of 100, appends a sample of the world.
@@ -241,13 +258,27 @@ public:
     Joint* AddRobotJoint(const FastName& name, const FastName& objectA, VectorF positionA, bool aByPicture,
                          const FastName& objectB, VectorF positionB, bool bByPicture, bool gearJoint, Robot* robot,
                          bool inBuilderLists);
-    // A particle system of the robot in the chosen list; the systems
-    // themselves are not made yet, so the result is null.
+    // A particle system of the chosen list with the name, the scene's tick,
+    // the picture (none for "") and the layer, added to the robot; in the
+    // scene's lists it is filed on its layer. Null when it cannot be made.
     ParticleSystem* AddRobotParticles(Robot* robot, bool inBuilderLists, const FastName& name,
                                       const std::string& textureName, int32_t layer);
     // Takes the robot's particle systems out of the robot, their toys and
     // layers, and deletes them from the chosen particle-system list.
     void RemoveRobotParticles(Robot* robot, bool inBuilderLists);
+    // Robot definition files in the data directory's "Robots\" (robots/robot_file.cpp).
+    // Saves the edited definition with a backup of its old file and requests
+    // its thumbnail; false (reported in its status) when nothing was saved.
+    bool SaveRobotDef();
+    // Loads "Robots\" + the file name into the edited definition.
+    bool LoadRobotDef(const std::string& fileName);
+    // Reads "Robots\" + the relative path into the definition; false, the
+    // definition as it was, when the file cannot be read.
+    bool LoadRobotDefFile(const std::string& relativePath, RobotDef* def);
+    // Reads the edited definition's own file again, dropping unsaved changes.
+    bool LoadRobotDefCurrentVersion();
+    // Loads the selected previous version as an unsaved change.
+    bool LoadRobotDefPrevVersionSelected();
     // Makes the robot the current one of the scene's robot list; false when it is not there.
     bool SelectRobot(Robot* robot);
     // Removes the robot's toys, joints and particle systems from the chosen

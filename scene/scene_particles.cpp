@@ -7,14 +7,7 @@
 namespace ZRK {
 
 ParticleSystem* Scene::AddSceneParticles(const std::string& textureName, int32_t layer) {
-    ParticleSystem* system = mParticleSystems.AddNew();
-    if (!system) return nullptr;
-    system->mOwner = this;
-    system->SetTimeStep(mDt);
-    if (!textureName.empty()) system->SetTexture(textureName);
-    system->mLayer = layer;
-    mLayers.AddParticleSystem(system);
-    return system;
+    return AddRobotParticles(nullptr, false, FastName(), textureName, layer);
 }
 
 ParticleSystem* Scene::AddRockParticles() {

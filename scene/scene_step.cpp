@@ -18,7 +18,7 @@ void Scene::Step() {
         mKeyBlock = mRecordedKeyBlocks[mTick];
     }
 
-    ControlRobots(mKeyBlock, VectorF(0, 0));
+    ControlRobots(mKeyBlock);
     if (mKeyBlock.mBytes[kKeyBlockNextRobot]) SelectNextRobot();
     if (mKeyBlock.mBytes[kKeyBlockPrevRobot]) SelectPrevRobot();
 
@@ -60,9 +60,6 @@ void Scene::Step() {
 
     if (mTick % 100 == 0) TakeDeterminismSample();
 }
-
-void Scene::ControlRobots(const KeyBlock& keys, VectorF offset) {}
-
 
 void Scene::PlayLights() {
     gProfiler->BeginTime(kProfilerLightsPlaytime);

@@ -211,6 +211,14 @@ float Specular(const Surface& s, float shininess) {
     return std::pow(d, shininess);
 }
 
+ShapeStyle Style(float bevel, float gloss, float shininess) {
+    ShapeStyle s;
+    s.mBevel = bevel;
+    s.mGloss = gloss;
+    s.mShininess = shininess;
+    return s;
+}
+
 void PaintShadedShape(Canvas& canvas, const std::function<float(float, float)>& shape,
                       const std::function<Colour(float, float, float)>& albedo, const ShapeStyle& style) {
     auto height = [&](float px, float py) {

@@ -90,6 +90,9 @@ struct ShapeStyle {
     // Optional extra height in pixels (grooves, embossing) added to the bevel's height.
     std::function<float(float, float)> mRelief;
 };
+// A style with the given bevel, gloss and shininess, the rest at their defaults.
+ShapeStyle Style(float bevel, float gloss, float shininess);
+
 void PaintShadedShape(Canvas& canvas, const std::function<float(float, float)>& shape,
                       const std::function<Colour(float px, float py, float depth)>& albedo,
                       const ShapeStyle& style);

@@ -1,12 +1,13 @@
 // Paints the engine's own pictures and writes them as PNG files into a texture folder tree,
-// and writes the default scene file into the scenes folder beside it.
+// and writes the default scene file and the scene's robots into the folders beside it.
 //
 //   cmake --build build --target asset_generator
 //   build/tools/asset_generator data/Textures
 //
-// The output is committed under data/Textures; run the generator again only after changing
-// it, and commit the pictures it writes. Glyphs come from DejaVu Sans Mono Bold, rendered
-// with FreeType (a second argument may name another font file).
+// The output is committed under data/Textures, data/Scenes and data/Robots; run the
+// generator again only after changing it, and commit what it writes. Glyphs come from
+// DejaVu Sans Mono Bold, rendered with FreeType (a second argument may name another font
+// file).
 #include <IL/il.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "tools/asset_editor.h"
 #include "tools/asset_font.h"
 #include "tools/asset_particles.h"
+#include "tools/asset_robots.h"
 #include "tools/asset_scene.h"
 #include "tools/asset_terrain.h"
 #include "tools/asset_toys.h"
@@ -61,7 +63,10 @@ int main(int argc, char** argv) {
     ok = Write(root, "Editor/timeline_bar1.png", PaintTimelineMark(), 1) && ok;
     ok = Write(root, "Editor/timeline_bar2.png", PaintTimelinePlayHead(), 1) && ok;
 
-    for (const ToyPicture& toy : PaintToys()) {
+    // The robots' parts are toys as well.
+    std::vector<ToyPicture> toys = PaintToys();
+    for (ToyPicture& part : PaintRobotParts()) toys.push_back(std::move(part));
+    for (const ToyPicture& toy : toys) {
         // The outline tracer follows one region only: a toy picture must be a single shape.
         if (CountSolidRegions(toy.mCanvas, kToyAlphaCutoff) != 1) {
             std::fprintf(stderr, "asset_generator: %s is not one solid shape\n", toy.mName.c_str());
@@ -78,5 +83,11 @@ int main(int argc, char** argv) {
     ok = Write(root, "Particles/rock.png", PaintRockParticle(), 1) && ok;
     ok = Write(root, "Particles/shot.png", PaintShotParticle(), 1) && ok;
     ok = Write(root, "Particles/heat01.png", PaintHeatParticle(), 1) && ok;
+
+    // The robots of the default scene beside the texture folder.
+    const std::filesystem::path robots = (std::filesystem::path(root) / ".." / "Robots").lexically_normal();
+    std::error_code error;
+    std::filesystem::create_directories(robots, error);
+    ok = WriteRobotFiles(robots.string()) && ok;
     return ok ? 0 : 1;
 }

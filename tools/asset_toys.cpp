@@ -35,14 +35,6 @@ std::vector<float> RegularPolygon(float cx, float cy, float radius, int sides, f
     return xy;
 }
 
-ShapeStyle Style(float bevel, float gloss, float shininess) {
-    ShapeStyle s;
-    s.mBevel = bevel;
-    s.mGloss = gloss;
-    s.mShininess = shininess;
-    return s;
-}
-
 // A ball: the bevel spans the whole radius, which makes the height field a hemisphere.
 ShapeStyle SphereStyle(float radius, float gloss, float shininess) {
     ShapeStyle s = Style(radius, gloss, shininess);

@@ -261,12 +261,20 @@ TEST_F(TempTree, BackupFile) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         LocalTime t0 = GetLocalTime();
         MakeFile("Robots/spider1.robot", "first");
-        BackupFile(path);
+        std::string made;
+        const bool first = BackupFile(path, &made);
         MakeFile("Robots/spider1.robot", "second");
-        BackupFile(path);
+        const bool second = BackupFile(path);
+        MakeFile("Robots/spider1.robot", "first");
+        const bool again = BackupFile(path);  // the backup there holds these bytes
+        MakeFile("Robots/spider1.robot", "second");
         LocalTime t1 = GetLocalTime();
         if (SameSecond(t0, t1)) {
             expected = "spider1." + Stamp(t0) + ".robot";
+            EXPECT_TRUE(first);
+            EXPECT_EQ(made, mRoot + "\\Robots\\backups\\" + expected);
+            EXPECT_FALSE(second);
+            EXPECT_TRUE(again);
             break;
         }
         for (const std::string& name : {Stamp(t0), Stamp(t1)})
@@ -289,11 +297,11 @@ TEST_F(TempTree, BackupFileEdgeCases) {
     EXPECT_TRUE(listed == "notes." + Stamp(t0) + ".notes" || listed == "notes." + Stamp(t1) + ".notes") << listed;
 
     // A missing source, or no backups folder: nothing is made, nothing created.
-    BackupFile(mRoot + "\\absent.robot");
+    EXPECT_FALSE(BackupFile(mRoot + "\\absent.robot"));
     EXPECT_EQ(Listing("backups"), listed);
     MakeFolder("Scenes");
     MakeFile("Scenes/Scene01.zrs", "s");
-    BackupFile(mRoot + "\\Scenes\\Scene01.zrs");
+    EXPECT_FALSE(BackupFile(mRoot + "\\Scenes\\Scene01.zrs"));
     EXPECT_EQ(Listing("Scenes"), "Scene01.zrs");
 }
 

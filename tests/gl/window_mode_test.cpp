@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include "game/zrk_game.h"
+#include "tests/support/sdl_events.h"
 
 using namespace ZRK;
+using ZRK::test::PushKey;
 
 namespace {
 
@@ -66,15 +68,6 @@ TEST(WindowMode, RequestedClientSizeArrivesThroughTheDelayedVideoModeChange) {
 }
 
 namespace {
-
-void PushKey(Uint8 type, SDLKey key) {
-    SDL_Event e = {};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
 
 void PressChord(std::initializer_list<SDLKey> keys) {
     for (SDLKey k : keys) PushKey(SDL_KEYDOWN, k);

@@ -78,9 +78,19 @@ TEST_F(RobotBuilderTest, ObjectsBecomeToysAndJoints) {
     cropped->mCircleShape = true;
     RobotJointDef* hinge = AddJoint("hinge", "body", VectorF(10, 0), "nothing", VectorF(7, 8), 0);
     hinge->mGearJoint = false;
-    mDef.mParticles.AddNew()->mLinkObject.SetByString("body");
+    RobotParticlesDef* exhaust = mDef.mParticles.AddNew();
+    exhaust->mName.SetByString("exhaust");
+    exhaust->mLinkObject.SetByString("body");
+    exhaust->mLinkPosition = VectorF(-20, 5);
+    exhaust->mLinkOrientation = 0.5f;
+    exhaust->mLayer = -3;
+    RobotParticlesDef* loose = mDef.mParticles.AddNew();
+    loose->mName.SetByString("loose");
+    loose->mLinkObject.SetByString("nothing");
+    loose->mLayer = 2;
 
     Scene& scene = mWorld.mScene;
+    scene.mLayers.ResetDefaults();
     Robot* robot = Build();
     ASSERT_TRUE(robot);
     ASSERT_EQ(scene.mRobots.mCount, 1);
@@ -113,10 +123,27 @@ TEST_F(RobotBuilderTest, ObjectsBecomeToysAndJoints) {
     EXPECT_EQ(joint->mPoses.mCount, 2);
     EXPECT_EQ(joint->mPosesCurrent, 1);
     EXPECT_EQ(joint->mRobot, robot);
-    // The particle systems are kept in the definition; none is made yet. The
-    // scene's systems are the debris systems of the toys' pictures alone.
-    EXPECT_EQ(robot->mParticleSystems.mCount, 0);
-    for (const ParticleSystem* system : scene.mParticleSystems) EXPECT_EQ(system->mRobot, nullptr);
+    // The particle systems: the robot's, on their layers, the first fastened
+    // to its toy; the one whose link object names no toy is left loose.
+    ASSERT_EQ(robot->mParticleSystems.mCount, 2);
+    ParticleSystem* fastened = robot->mParticleSystems[0];
+    ParticleSystem* unlinked = robot->mParticleSystems[1];
+    EXPECT_EQ(robot->GetParticlesByName("exhaust"), fastened);
+    EXPECT_EQ(fastened->mRobot, robot);
+    EXPECT_EQ(fastened->mOwner, &scene);
+    EXPECT_EQ(fastened->mDt, scene.mDt);
+    EXPECT_EQ(fastened->mTexture, nullptr);  // no picture: the scripts give it one
+    EXPECT_EQ(fastened->mLayer, -3);
+    EXPECT_EQ(fastened->mLinkedToy, body);
+    EXPECT_EQ(fastened->mLinkPoint, VectorF(-20, 5));
+    EXPECT_EQ(fastened->mLinkAngle, 0.5f);
+    EXPECT_EQ(fastened->mMoveWithToy, 1.0f);
+    EXPECT_EQ(fastened->mRotateWithToy, 1.0f);
+    EXPECT_EQ(body->mLinkedItems.mCount, 1);
+    EXPECT_EQ(unlinked->mLinkedToy, nullptr);
+    EXPECT_GE(scene.mParticleSystems.IndexOf(fastened), 0);
+    EXPECT_GE(scene.mLayers.GetLayer(-3)->mParticleSystems.IndexOf(fastened), 0);
+    EXPECT_GE(scene.mLayers.GetLayer(2)->mParticleSystems.IndexOf(unlinked), 0);
 
     // A second robot becomes the current one; the builder's lists are apart.
     Robot* second = Build();
@@ -127,7 +154,16 @@ TEST_F(RobotBuilderTest, ObjectsBecomeToysAndJoints) {
     EXPECT_EQ(scene.mBuilderToys.GetCount(), 2);
     EXPECT_EQ(scene.mBuilderJoints.mCount, 1);
     EXPECT_LT(preview->mToys[0]->mGridHandle, 0);
-    EXPECT_EQ(scene.mToys.GetCount(), 4);
+    ASSERT_EQ(scene.mBuilderParticleSystems.mCount, 2);
+    EXPECT_EQ(scene.mLayers.GetLayer(-3)->mParticleSystems.IndexOf(scene.mBuilderParticleSystems[0]), -1);
+    EXPECT_EQ(scene.mBuilderParticleSystems[0]->mLinkedToy, preview->mToys[0]);
+
+    // Removing a robot takes its systems out of the lists and layers again.
+    const int32_t systems = scene.mParticleSystems.mCount;
+    EXPECT_TRUE(scene.RemoveRobotObjects(second, false));
+    EXPECT_EQ(scene.mParticleSystems.mCount, systems - 2);
+    EXPECT_EQ(scene.mLayers.GetLayer(-3)->mParticleSystems.mCount, 1);
+    EXPECT_EQ(scene.mToys.GetCount(), 2);
     EXPECT_EQ(scene.BuildRobotFromDef(false, nullptr, nullptr, VectorF(0, 0)), nullptr);
 }
 

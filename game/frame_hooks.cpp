@@ -1,0 +1,23 @@
+// The steps of start-up, of the frame and of the main loop that hand over to
+// parts of the engine that are not in the program yet. Each is called at its
+// place in the order of the frame and does nothing until its part arrives.
+#include "game/zrk_game.h"
+
+namespace ZRK {
+
+// Start-up.
+void ZRKGame::LoadEditorBuilder() {}
+void ZRKGame::SendEditPagesTheirControls() {}
+
+// The scene editor's part of the frame.
+void ZRKGame::UpdateSceneEditState() {}
+void ZRKGame::SelectEditorBuilderPage() {}
+void ZRKGame::HandlePlayMouse() {}
+void ZRKGame::ApplySceneTools() {}
+void ZRKGame::UpdateRobotEditorPreviewRobot() {}
+void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
+
+// The Lua output lines on screen.
+void ZRKGame::DrawLuaOutput() {}
+
+}  // namespace ZRK
