@@ -7,7 +7,9 @@
 // the end, which must be the same for every setting.
 //
 // Arguments, all optional: "--ticks N" (2000), "--settings off,1,all" (any of
-// off, 1 and all, or a thread count), then the toy counts (50 200 500).
+// off, 1 and all, or a thread count), "--side-by-side" (the settings' worlds
+// step in turn, tick by tick, so that a busy machine slows them alike), then
+// the toy counts (50 200 500).
 #include <omp.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,8 +72,8 @@ uint64_t HashToys(const Scene& scene) {
 
 double Seconds(int64_t counts) { return static_cast<double>(counts) / static_cast<double>(gProfiler->mFrequency); }
 
-bool Run(int toys, int ticks, Result& result) {
-    ToyWorld world;
+// The walled box and the toys of a pile; false when the pictures are missing.
+bool BuildPile(ToyWorld& world, int toys) {
     if (!world.UsePictures(ZRK::test::NewToyPictures())) return false;
     // A box 1800 wide inside, its walls 3000 high.
     const float half = 900;
@@ -84,15 +87,21 @@ bool Run(int toys, int ticks, Result& result) {
         const char* picture = ZRK::test::kNewToyPictures[i % ZRK::test::kNewToyPictureCount];
         world.AddToy(picture, at, 0.37f * i, 0.1f * (i % 3), VectorF(15.0f * (i % 5 - 2), 0));
     }
-    std::vector<double> times;
-    times.reserve(ticks);
-    for (int tick = 0; tick < ticks; ++tick) {
-        const auto start = std::chrono::steady_clock::now();
-        world.mScene.Step();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        for (int stage = 0; stage < kStages; ++stage)
-            result.mStageMs[stage] += Seconds(gProfiler->mItems[kProfilerToysStage1 + stage].AsTime().mElapsed) * 1000;
-    }
+    return true;
+}
+
+// One tick of the world, its time and its stage times added to the result.
+void TimedStep(ToyWorld& world, std::vector<double>& times, Result& result) {
+    const auto start = std::chrono::steady_clock::now();
+    world.mScene.Step();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    for (int stage = 0; stage < kStages; ++stage)
+        result.mStageMs[stage] += Seconds(gProfiler->mItems[kProfilerToysStage1 + stage].AsTime().mElapsed) * 1000;
+}
+
+// The means, the 99th percentile and the state at the end of a run.
+void Finish(ToyWorld& world, std::vector<double>& times, Result& result) {
+    const int ticks = static_cast<int>(times.size());
     double sum = 0;
     for (double t : times) sum += t;
     result.mMeanMs = sum / ticks;
@@ -106,7 +115,6 @@ bool Run(int toys, int ticks, Result& result) {
     }
     result.mIslands = world.mScene.mToys.mIslandCount;
     result.mHash = HashToys(world.mScene);
-    return true;
 }
 
 }  // namespace
@@ -139,9 +147,12 @@ int main(int argc, char** argv) {
     int ticks = 2000;
     std::vector<Setting> settings;
     std::vector<int> toyCounts;
+    bool interleave = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--ticks") && i + 1 < argc) {
             ticks = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--side-by-side")) {
+            interleave = true;
         } else if (!std::strcmp(argv[i], "--settings") && i + 1 < argc) {
             std::string list = argv[++i];
             size_t start = 0;
@@ -159,7 +170,7 @@ int main(int argc, char** argv) {
         } else if (std::atoi(argv[i]) > 0) {
             toyCounts.push_back(std::atoi(argv[i]));
         } else {
-            std::printf("usage: pile_bench [--ticks N] [--settings off,1,all,<threads>] [toy count ...]\n");
+            std::printf("usage: pile_bench [--ticks N] [--settings off,1,all,<threads>] [--side-by-side] [toy count ...]\n");
             return 1;
         }
     }
@@ -172,22 +183,47 @@ int main(int argc, char** argv) {
         std::printf(" %s%s", stage ? "/ " : "", gProfiler->GetLabel(kProfilerToysStage1 + stage).c_str());
     std::printf("\n");
     for (int toys : toyCounts) {
-        for (const Setting& setting : settings) {
-            gPhysicsSettings->mParallelism = setting.mParallelism;
-            omp_set_num_threads(setting.mThreads);
-            Result result;
-            if (!Run(toys, ticks, result)) {
-                std::printf("the pictures could not be copied\n");
-                return 1;
+        // Side by side, every setting has a world of its own and each tick
+        // steps them all in turn, so that they share whatever else the
+        // machine does; otherwise one setting runs after another.
+        const size_t worldCount = interleave ? settings.size() : 1;
+        for (size_t first = 0; first < settings.size(); first += worldCount) {
+            std::vector<std::unique_ptr<ToyWorld>> worlds;
+            std::vector<std::vector<double>> times(worldCount);
+            std::vector<Result> results(worldCount);
+            for (size_t w = 0; w < worldCount; ++w) {
+                worlds.emplace_back(new ToyWorld());
+                if (!BuildPile(*worlds.back(), toys)) {
+                    std::printf("the pictures could not be copied\n");
+                    return 1;
+                }
+                times[w].reserve(ticks);
             }
-            std::printf("%3d toys, parallelism %-16s mean %7.3f ms  p99 %7.3f ms  | sleeping %3d  piles %4d  point "
-                        "contacts %5d  islands %3d  hash %016llx\n",
-                        toys, setting.mName.c_str(), result.mMeanMs, result.mP99Ms, result.mSleeping, result.mPiles,
-                        result.mPointContacts, result.mIslands, static_cast<unsigned long long>(result.mHash));
-            std::printf("    stages:");
-            for (int stage = 0; stage < kStages; ++stage) std::printf(" %7.3f", result.mStageMs[stage]);
-            std::printf("\n");
+            for (int tick = 0; tick < ticks; ++tick) {
+                for (size_t w = 0; w < worldCount; ++w) {
+                    const Setting& setting = settings[first + w];
+                    gPhysicsSettings->mParallelism = setting.mParallelism;
+                    omp_set_num_threads(setting.mThreads);
+                    TimedStep(*worlds[w], times[w], results[w]);
+                }
+            }
+            for (size_t w = 0; w < worldCount; ++w) {
+                const Setting& setting = settings[first + w];
+                Result& result = results[w];
+                Finish(*worlds[w], times[w], result);
+                std::printf("%3d toys, parallelism %-16s mean %7.3f ms  p99 %7.3f ms  | sleeping %3d  piles %4d  "
+                            "point contacts %5d  islands %3d  hash %016llx\n",
+                            toys, setting.mName.c_str(), result.mMeanMs, result.mP99Ms, result.mSleeping,
+                            result.mPiles, result.mPointContacts, result.mIslands,
+                            static_cast<unsigned long long>(result.mHash));
+                std::printf("    stages:");
+                for (int stage = 0; stage < kStages; ++stage) std::printf(" %7.3f", result.mStageMs[stage]);
+                std::printf("\n");
+            }
             std::fflush(stdout);
+            // The last made first: each picture tree goes back to the folder
+            // that was current when it was made.
+            while (!worlds.empty()) worlds.pop_back();
         }
     }
     return 0;
