@@ -2,14 +2,18 @@
 // the main thread. The loop's chunks are claimed one by one from a counter
 // that carries the loop's number in its high half, so that a worker that wakes
 // late can never claim a chunk of a later loop with the data of an earlier
-// one. Workers spin only a moment after a loop before each sleeps on a
-// condition variable of its own; the calling thread claims chunks itself and
-// sleeps only while chunks that workers claimed are still running.
+// one. After a loop a worker waits spinning for a millisecond, long enough for
+// the next loop of the same tick, before it sleeps on a condition variable of
+// its own: waking a sleeping thread can take a good part of a millisecond on a
+// virtual machine, which would cost a short loop most of its gain. The calling
+// thread claims chunks itself and waits the same way while chunks that
+// workers claimed are still running.
 #include "scene/parallel.h"
 
 #include <omp.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,9 +24,12 @@ namespace ZRK {
 
 namespace {
 
-// How often a waiting thread looks again before it sleeps: a few
-// microseconds, enough for back-to-back loops, too little to steal a core.
-const int kSpinsBeforeSleep = 200;
+// How long a waiting thread looks again and again before it sleeps: enough
+// for the serial work between the loops of one tick, too little to hold a
+// core while the program does something else.
+const int64_t kSpinNanoseconds = 1000000;
+// How many looks between two readings of the clock.
+const int kSpinsPerClockReading = 16;
 // The chunk index of a loop that is over: above every chunk count.
 const uint64_t kClosed = 0x7fffffff;
 
@@ -30,6 +37,28 @@ inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
+}
+
+int64_t Nanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Spins while waiting() holds, for at most kSpinNanoseconds; true when the
+// wait ended before that.
+template <typename Waiting>
+bool SpinWhile(const Waiting& waiting) {
+    int64_t start = 0;
+    for (int spin = 0; waiting(); ++spin) {
+        CpuRelax();
+        if (spin % kSpinsPerClockReading != 0) continue;
+        const int64_t now = Nanoseconds();
+        if (start == 0)
+            start = now;
+        else if (now - start > kSpinNanoseconds)
+            return false;
+    }
+    return true;
 }
 
 thread_local bool tInsideLoop = false;
@@ -67,27 +96,25 @@ public:
         mTeam.store(team, std::memory_order_relaxed);
         mDone.store(0, std::memory_order_relaxed);
         const uint32_t loop = ++mLoop;
-        mState.store(static_cast<uint64_t>(loop) << 32, std::memory_order_seq_cst);
+        // Chunk 0 is the calling thread's: the first objects of a loop (the
+        // largest island) stay on the core whose cache holds them.
+        mState.store((static_cast<uint64_t>(loop) << 32) | 1, std::memory_order_seq_cst);
         // The workers wake each other in a tree (worker k wakes 2k + 1 and
         // 2k + 2), so that the calling thread starts on the chunks at once.
         WakeChildren(0, team);
 
         tInsideLoop = true;
+        RunClaimedChunk(0, n, chunks, function, context);
         while (RunChunk(loop)) {
         }
         tInsideLoop = false;
 
         // Chunks claimed by workers may still be running.
-        for (int spin = 0; mDone.load(std::memory_order_acquire) != chunks; ++spin) {
-            if (spin < kSpinsBeforeSleep) {
-                CpuRelax();
-                continue;
-            }
+        if (!SpinWhile([&] { return mDone.load(std::memory_order_acquire) != chunks; })) {
             std::unique_lock<std::mutex> lock(mCallerMutex);
             mCallerWaiting.store(true, std::memory_order_seq_cst);
             while (mDone.load(std::memory_order_seq_cst) != chunks) mFinished.wait(lock);
             mCallerWaiting.store(false, std::memory_order_relaxed);
-            break;
         }
     }
 
@@ -157,17 +184,23 @@ private:
             if (!mState.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel,
                                               std::memory_order_acquire))
                 continue;
-            const int32_t begin = static_cast<int32_t>(int64_t(n) * chunk / chunks);
-            const int32_t end = static_cast<int32_t>(int64_t(n) * (chunk + 1) / chunks);
-            BeginCounterSums();
-            function(context, begin, end);
-            EndCounterSums();
-            if (mDone.fetch_add(1, std::memory_order_seq_cst) + 1 == chunks &&
-                mCallerWaiting.load(std::memory_order_seq_cst)) {
-                std::lock_guard<std::mutex> lock(mCallerMutex);
-                mFinished.notify_one();
-            }
+            RunClaimedChunk(chunk, n, chunks, function, context);
             return true;
+        }
+    }
+
+    // Runs a chunk this thread has claimed and counts it done.
+    void RunClaimedChunk(int32_t chunk, int32_t n, int32_t chunks, ParallelRangeFunction function,
+                         const void* context) {
+        const int32_t begin = static_cast<int32_t>(int64_t(n) * chunk / chunks);
+        const int32_t end = static_cast<int32_t>(int64_t(n) * (chunk + 1) / chunks);
+        BeginCounterSums();
+        function(context, begin, end);
+        EndCounterSums();
+        if (mDone.fetch_add(1, std::memory_order_seq_cst) + 1 == chunks &&
+            mCallerWaiting.load(std::memory_order_seq_cst)) {
+            std::lock_guard<std::mutex> lock(mCallerMutex);
+            mFinished.notify_one();
         }
     }
 
@@ -179,11 +212,11 @@ private:
         WorkerSlot& slot = mSlots[index];
         uint32_t seen = 0;
         for (;;) {
-            uint32_t loop = LoopNumber(std::memory_order_acquire);
-            for (int spin = 0; loop == seen && spin < kSpinsBeforeSleep; ++spin) {
-                CpuRelax();
+            uint32_t loop = seen;
+            SpinWhile([&] {
                 loop = LoopNumber(std::memory_order_acquire);
-            }
+                return loop == seen && !mQuit.load(std::memory_order_relaxed);
+            });
             if (loop == seen) {
                 std::unique_lock<std::mutex> lock(slot.mMutex);
                 slot.mSleeping.store(true, std::memory_order_seq_cst);
