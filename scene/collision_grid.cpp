@@ -346,44 +346,6 @@ bool CollisionGrid::RefileToy(Toy* toy) {
     return FileToyEdges(handle);
 }
 
-bool CollisionGrid::PlanToyCells(const Toy* toy, Array<int32_t>& plan) const {
-    plan.Empty();
-    if (!toy) return false;
-    const int32_t handle = toy->mGridHandle;
-    if (!mToyLists.IsLiveObject(handle) || mToyLists.mObjects[handle].mData != toy) return false;
-    for (int32_t l = mToyLists.mObjects[handle].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext) {
-        const int32_t countAt = plan.mCount;
-        if (!plan.Add(0)) return false;
-        VectorF start, end;
-        CellBlock block;
-        if (!ToyEdgePoints(mToyEdges[l], start, end) || !BlockOf(start, end, block)) continue;
-        for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-            int32_t y0, y1;
-            if (!RowsNearSegment(block, start, end, x, y0, y1)) continue;
-            for (int32_t y = y0; y <= y1; ++y)
-                if (!plan.Add(x + (y << mXBits))) return false;
-        }
-        plan[countAt] = plan.mCount - countAt - 1;
-    }
-    return true;
-}
-
-bool CollisionGrid::RefileToyAsPlanned(Toy* toy, const Array<int32_t>& plan) {
-    if (!toy) return false;
-    const int32_t handle = toy->mGridHandle;
-    if (!mToyLists.IsLiveObject(handle) || mToyLists.mObjects[handle].mData != toy) return false;
-    mToyLists.UnlinkObject(handle);
-    int32_t at = 0;
-    for (int32_t l = mToyLists.mObjects[handle].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext) {
-        // A plan that does not fit the toy's edges is not used.
-        if (at >= plan.mCount || plan[at] < 0 || plan[at] > plan.mCount - at - 1) return FileToyEdges(handle);
-        const int32_t count = plan[at++];
-        for (int32_t k = 0; k < count; ++k)
-            if (!mToyLists.AddEntry(l, plan[at++])) return false;
-    }
-    return true;
-}
-
 void CollisionGrid::RemoveToy(Toy* toy) {
     if (!toy) return;
     if (toy->mGrid && toy->mGrid != this) {

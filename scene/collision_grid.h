@@ -97,13 +97,6 @@ public:
     int32_t AddToy(Toy* toy);
     // Unfiles an awake toy's edges and files them again at its new place.
     bool RefileToy(Toy* toy);
-    // The cells each edge of a filed toy goes into at the toy's current
-    // outline, in the order FileToyEdges files them: for each edge its cell
-    // count, then its cells. Changes nothing, so that toys may be planned side
-    // by side. False for a toy not filed here or an array that cannot grow.
-    bool PlanToyCells(const Toy* toy, Array<int32_t>& plan) const;
-    // RefileToy with the cells of a plan made since the toy last moved.
-    bool RefileToyAsPlanned(Toy* toy, const Array<int32_t>& plan);
     // Takes the toy's edges out of the grid and forgets its handle.
     void RemoveToy(Toy* toy);
 

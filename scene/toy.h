@@ -177,9 +177,9 @@ public:
     Array<ParticleSystem*> mLinkedItems;  // not owned
     DrawBatch mBatches[kToyBatchCount];
     uint8_t mIslandVisited = 0;
+    int32_t mIsland = -1;  // the island of this toy in the last build, -1 for none
     int32_t mGridHandle = -1;
     CollisionGrid* mGrid = nullptr;
-    Array<int32_t> mGridPlan;  // the cells of the next filing of the edges (CollisionGrid::PlanToyCells)
     uint8_t mPilesReady = 0;
     LiveAnchor mLiveAnchor;  // references held elsewhere (Lua) notice the toy's end
 

@@ -13,16 +13,6 @@ bool FileToyInGrid(CollisionGrid& grid, Toy& toy) { return grid.AddToy(&toy) >= 
 
 void RefileToyEdges(CollisionGrid& grid, Toy& toy) { grid.RefileToy(&toy); }
 
-void PlanToyRefile(Toy& toy) {
-    if (!toy.mGrid || !toy.mGrid->PlanToyCells(&toy, toy.mGridPlan)) toy.mGridPlan.Empty();
-}
-
-void RefilePlannedToy(CollisionGrid& grid, Toy& toy) {
-    // Without a plan (a toy filed in another grid, no room) the toy is filed as always.
-    if (toy.mGrid != &grid || toy.mGridPlan.mCount == 0 || !grid.RefileToyAsPlanned(&toy, toy.mGridPlan))
-        grid.RefileToy(&toy);
-}
-
 void CastOutlineInGrid(Toy& toy) {
     if (!toy.mGrid) {
         toy.mLineContacts.Empty();

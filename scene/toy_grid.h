@@ -15,11 +15,6 @@ bool FileToyInGrid(CollisionGrid& grid, Toy& toy);
 // Stage 11: the edges of a filed toy unlinked from their cells and filed again
 // at the toy's new place (GridCellLists::UnlinkObject, CollisionGrid::FileToyEdges).
 void RefileToyEdges(CollisionGrid& grid, Toy& toy);
-// Stage 11 on the threads of a parallel loop: the cells of the toy's edges at
-// its new place worked out (CollisionGrid::PlanToyCells), changing nothing but
-// the toy's plan; then, serially in list order, the refiling by the plan.
-void PlanToyRefile(Toy& toy);
-void RefilePlannedToy(CollisionGrid& grid, Toy& toy);
 // Stage 1: the polyline cast of the toy's world outline against the grid it is
 // filed in, filling mLineContacts (nothing for a toy that is not filed).
 void CastOutlineInGrid(Toy& toy);

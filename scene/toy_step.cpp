@@ -32,10 +32,25 @@ void Reach(ToyList& list, Toy* toy, int32_t island) {
     if (node < 0 || node >= list.mIslandToys.mCount) return;
     list.mIslandToys[node] = toy;
     toy->mIslandVisited = 1;
+    toy->mIsland = island;
     list.mIslandQueue.Add(toy);
 }
 
 Toy* ContactToy(const ContactRecord& contact) { return contact.mToyEdge ? contact.mToyEdge->mToy : nullptr; }
+
+// Calls f(other) for every toy the island builder reaches from the toy (null
+// included), in the builder's order: the toys its point contacts hit, the
+// toys that hit it, its piles' other toys, the toys its outline crosses and
+// its joints' other toys. These are also every toy the toy's velocity passes
+// touch.
+template <typename F>
+void ForEachNeighbour(Toy& t, const F& f) {
+    for (const ContactRecord& contact : t.mPointContacts) f(ContactToy(contact));
+    for (Toy* hit : t.mHitBy) f(hit);
+    for (const PenetrationPile& pile : t.mPiles) f(pile.mOtherToy);
+    for (const ContactRecord& contact : t.mLineContacts) f(ContactToy(contact));
+    for (Joint* joint : t.mJoints) f(joint->GetOtherToy(&t));
+}
 
 // A toy whose first stage changes what it shares with other toys: its dents
 // carry the anchors and mass terms of its joints and the anchors of its
@@ -96,23 +111,15 @@ void CollideToys(Toy** items, int32_t n) {
 }
 
 // Stage 11: the impulses left, the sleep test and the new pose, then every
-// awake toy's edges filed again at its new place. Working out the cells of a
-// toy's edges reads only the toy, so that part runs side by side with the
-// rest of the toy's work; the cell lists themselves are changed in list
-// order, which keeps every cell's list in the order of a serial run.
+// awake toy's edges filed again at its new place, in list order (which keeps
+// every cell's list in the order the casts depend on). Serial: the filing is
+// most of the stage's work and must run in order, and the little that could
+// run side by side would leave the toys' new outlines in other cores' caches
+// just before the filing reads them.
 void EndPlayToys(CollisionGrid& grid, Toy** items, int32_t n) {
-    if (!UseParallelLoop(n)) {
-        for (int32_t i = 0; i < n; ++i) items[i]->EndPlay();
-        for (int32_t i = 0; i < n; ++i)
-            if (!items[i]->mSleeping) RefileToyEdges(grid, *items[i]);
-        return;
-    }
-    ParallelFor(n, [items](int32_t i) {
-        items[i]->EndPlay();
-        if (!items[i]->mSleeping) PlanToyRefile(*items[i]);
-    });
+    for (int32_t i = 0; i < n; ++i) items[i]->EndPlay();
     for (int32_t i = 0; i < n; ++i)
-        if (!items[i]->mSleeping) RefilePlannedToy(grid, *items[i]);
+        if (!items[i]->mSleeping) RefileToyEdges(grid, *items[i]);
 }
 
 }  // namespace
@@ -151,7 +158,10 @@ void ResetIslandTables(ToyList& list) {
 void BuildIslands(ToyList& list) {
     ResetIslandTables(list);
     list.mIslandCount = 0;
-    for (Toy* toy : list.mToys) toy->mIslandVisited = 0;
+    for (Toy* toy : list.mToys) {
+        toy->mIslandVisited = 0;
+        toy->mIsland = -1;
+    }
 
     for (Toy* start : list.mToys) {
         if (start->mIslandVisited) continue;
@@ -163,14 +173,13 @@ void BuildIslands(ToyList& list) {
             list.mIslandQueue.RemoveAt(0);
             if (!t->mIslandVisited) {
                 const int32_t node = list.mIslands.TakeNode(island);
-                if (node >= 0 && node < list.mIslandToys.mCount) list.mIslandToys[node] = t;
+                if (node >= 0 && node < list.mIslandToys.mCount) {
+                    list.mIslandToys[node] = t;
+                    t->mIsland = island;
+                }
                 t->mIslandVisited = 1;
             }
-            for (const ContactRecord& contact : t->mPointContacts) Reach(list, ContactToy(contact), island);
-            for (Toy* hit : t->mHitBy) Reach(list, hit, island);
-            for (const PenetrationPile& pile : t->mPiles) Reach(list, pile.mOtherToy, island);
-            for (const ContactRecord& contact : t->mLineContacts) Reach(list, ContactToy(contact), island);
-            for (Joint* joint : t->mJoints) Reach(list, joint->GetOtherToy(t), island);
+            ForEachNeighbour(*t, [&list, island](Toy* other) { Reach(list, other, island); });
         }
         ++list.mIslandCount;
     }
@@ -213,38 +222,104 @@ void SolveIsland(ToyList& list, int32_t island) {
     RunVelocityPasses(toys, solved);
 }
 
-void SolveIslands(ToyList& list) {
-    const int32_t count = list.mIslandCount;
-    if (count < 2 || count > kMaxToys || !UseParallelLoop(list.GetCount()) || list.mIslandOrder.mCount < count) {
-        for (int32_t k = 0; k < count; ++k) SolveIsland(list, k);
-        return;
+namespace {
+
+// The root of an island's group (its smallest island), halving the path.
+int32_t GroupRoot(int32_t* parent, int32_t island) {
+    while (parent[island] != island) {
+        parent[island] = parent[parent[island]];
+        island = parent[island];
     }
-    // The largest islands first, so that no thread is left with a big one at
-    // the end: a stable insertion sort by toy count, which is cheap for the
-    // few islands of a heap and the many single toys of a scattered scene.
-    int32_t* order = list.mIslandOrder.mItems;
+    return island;
+}
+
+}  // namespace
+
+int32_t GroupIslands(const ToyList& list, int32_t* next, int32_t* order) {
+    const int32_t count = list.mIslandCount;
+    if (count <= 0 || count > kMaxToys || list.mIslands.mBucketHeads.mCount < count) return 0;
+    const IndexListPool& pool = list.mIslands;
+    int32_t parent[kMaxToys];
+    for (int32_t k = 0; k < count; ++k) parent[k] = k;
+    bool complete = true;
+    for (int32_t k = 0; k < count && complete; ++k) {
+        for (int32_t node = pool.mBucketHeads[k]; node >= 0 && complete; node = pool.mNodes[node].mNext) {
+            ForEachNeighbour(*list.mIslandToys[node], [&](Toy* other) {
+                if (!other) return;
+                const int32_t j = other->mIsland;
+                if (j < 0 || j >= count) {
+                    complete = false;
+                    return;
+                }
+                const int32_t a = GroupRoot(parent, k);
+                const int32_t b = GroupRoot(parent, j);
+                if (a < b)
+                    parent[b] = a;
+                else if (b < a)
+                    parent[a] = b;
+            });
+        }
+    }
+    if (!complete) return 0;
+
+    // A root is its group's smallest island, so it comes before the rest.
     int32_t sizes[kMaxToys];
+    int32_t tails[kMaxToys];
+    int32_t groups = 0;
     for (int32_t k = 0; k < count; ++k) {
         int32_t size = 0;
-        for (int32_t node = list.mIslands.mBucketHeads[k]; node >= 0; node = list.mIslands.mNodes[node].mNext) ++size;
+        for (int32_t node = pool.mBucketHeads[k]; node >= 0; node = pool.mNodes[node].mNext) ++size;
+        next[k] = -1;
+        const int32_t root = GroupRoot(parent, k);
+        if (root != k) {
+            next[tails[root]] = k;
+            tails[root] = k;
+            sizes[root] += size;
+            continue;
+        }
+        tails[k] = k;
         sizes[k] = size;
-        int32_t at = k;
-        while (at > 0 && sizes[order[at - 1]] < size) {
+        order[groups++] = k;
+    }
+    // The largest first, so that no thread is left with a big one at the end
+    // and the largest stays on the calling thread: a stable insertion sort,
+    // cheap for the few groups of a heap and the many single toys of a
+    // scattered scene.
+    for (int32_t g = 1; g < groups; ++g) {
+        const int32_t root = order[g];
+        int32_t at = g;
+        while (at > 0 && sizes[order[at - 1]] < sizes[root]) {
             order[at] = order[at - 1];
             --at;
         }
-        order[at] = k;
+        order[at] = root;
+    }
+    return groups;
+}
+
+void SolveIslands(ToyList& list) {
+    const int32_t count = list.mIslandCount;
+    int32_t groups = 0;
+    if (count >= 2 && count <= kMaxToys && UseParallelLoop(list.GetCount()) && list.mIslandOrder.mCount >= count &&
+        list.mIslandGroup.mCount >= count)
+        groups = GroupIslands(list, list.mIslandGroup.mItems, list.mIslandOrder.mItems);
+    if (groups < 2) {
+        for (int32_t k = 0; k < count; ++k) SolveIsland(list, k);
+        return;
     }
     struct Context {
         ToyList* mList;
         const int32_t* mOrder;
-    } context = {&list, order};
-    // One island per chunk, claimed in order.
+        const int32_t* mNext;
+    } context = {&list, list.mIslandOrder.mItems, list.mIslandGroup.mItems};
+    // One group per chunk, claimed in order; its islands in rising order, as
+    // they would be solved one after another.
     RunParallelRanges(
-        count, count,
+        groups, groups,
         [](const void* data, int32_t begin, int32_t end) {
             const Context& c = *static_cast<const Context*>(data);
-            for (int32_t i = begin; i < end; ++i) SolveIsland(*c.mList, c.mOrder[i]);
+            for (int32_t i = begin; i < end; ++i)
+                for (int32_t k = c.mOrder[i]; k >= 0; k = c.mNext[k]) SolveIsland(*c.mList, k);
         },
         &context);
 }
