@@ -228,6 +228,7 @@ namespace {
 // A thread's counter sums: the counters raised since BeginCounterSums, and
 // which of them were raised (bit k for item k).
 struct CounterSums {
+    int32_t mDepth = 0;  // open BeginCounterSums calls
     bool mOn = false;
     uint64_t mRaised = 0;
     int32_t mSums[kProfilerUsedItems] = {};
@@ -253,10 +254,16 @@ void RaiseCounterBy(int index, int32_t amount) {
 
 void RaiseCounter(int index) { RaiseCounterBy(index, 1); }
 
-void BeginCounterSums() { tCounterSums.mOn = true; }
+void BeginCounterSums() {
+    CounterSums& sums = tCounterSums;
+    ++sums.mDepth;
+    sums.mOn = true;
+}
 
 void EndCounterSums() {
     CounterSums& sums = tCounterSums;
+    if (sums.mDepth > 0) --sums.mDepth;
+    if (sums.mDepth > 0) return;
     sums.mOn = false;
     Profiler* profiler = gProfiler;
     for (uint64_t raised = sums.mRaised; raised; raised &= raised - 1) {

@@ -142,10 +142,11 @@ extern Profiler* gProfiler;
 void RaiseCounter(int index);
 // Raises an Int item by an amount, as RaiseCounter.
 void RaiseCounterBy(int index, int32_t amount);
-// From now on the calling thread's counters go into sums of its own.
+// From now on the calling thread's counters go into sums of its own. The
+// calls nest: the sums reach the table at the outermost EndCounterSums.
 void BeginCounterSums();
-// Adds the calling thread's sums into the table, one atomic add per counter
-// raised, and ends the summing.
+// Ends one BeginCounterSums; at the outermost, adds the calling thread's sums
+// into the table, one atomic add per counter raised, and ends the summing.
 void EndCounterSums();
 
 }  // namespace ZRK

@@ -327,6 +327,9 @@ void SolveIslands(ToyList& list) {
 void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Joint>& joints,
               PtrArray<Explosion>& explosions) {
     gProfiler->BeginTime(kProfilerToysPlaytime);
+    // The counters raised by the stages (a few per cast and per contact)
+    // are summed on this thread and reach the table once, at the end.
+    BeginCounterSums();
     Toy** items = toys.mToys.mItems;
     const int32_t n = toys.GetCount();
     CollisionGrid* gridPointer = &grid;
@@ -365,6 +368,7 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
     gProfiler->EndTime(kProfilerToysStage1 + 9);
     RunStage(11, [&] { EndPlayToys(grid, items, n); });
     RunStage(12, [&] { ParallelFor(n, [items](int32_t i) { items[i]->StepVelocityRing(); }, kParallelMinimumTiny); });
+    EndCounterSums();
     gProfiler->EndTime(kProfilerToysPlaytime);
 }
 

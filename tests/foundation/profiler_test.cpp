@@ -195,8 +195,8 @@ TEST(Profiler, CountersFromParallelLoopsAreExact) {
 }
 
 // Counters raised while a thread sums them privately reach the table, in
-// one add per counter, only when the summing ends; threads summing at once
-// add up exactly.
+// one add per counter, only when the (outermost) summing ends; threads
+// summing at once add up exactly.
 TEST(Profiler, CounterSumsReachTheTableWhenTheyEnd) {
     LocalProfiler p;
     BeginCounterSums();
@@ -211,6 +211,17 @@ TEST(Profiler, CounterSumsReachTheTableWhenTheyEnd) {
     EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 9);
     EndCounterSums();  // nothing left to add
     EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 9);
+
+    // Nested summing (a parallel loop's chunk inside a stage that sums)
+    // reaches the table at the outermost end only.
+    BeginCounterSums();
+    RaiseCounter(kProfilerSolverStepsCount);
+    BeginCounterSums();
+    RaiseCounterBy(kProfilerSolverStepsCount, 2);
+    EndCounterSums();
+    EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 9);
+    EndCounterSums();
+    EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 12);
 
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
