@@ -26,6 +26,9 @@ namespace ZRK {
 const int32_t kParallelMinimum = 64;
 // light bodies (one sweep over a toy's outline or contacts, about a microsecond);
 const int32_t kParallelMinimumLight = 1024;
+// light bodies of a loop that follows another loop at once, while the team's
+// workers still wait spinning and so start at once;
+const int32_t kParallelMinimumFollowing = 128;
 // bodies of a few arithmetic operations.
 const int32_t kParallelMinimumTiny = 4096;
 // The fewest objects of one chunk: a few of a heavy loop, whose chunks are

@@ -335,8 +335,8 @@ void ToysStep(VectorF gravity, ToyList& toys, CollisionGrid& grid, PtrArray<Join
     CollisionGrid* gridPointer = &grid;
 
     RunStage(1, [&] { PrePlayToys(gravity, items, n); });
-    RunStage(2, [&] { ParallelFor(n, [items, gridPointer](int32_t i) { SweepOutlineCoverage(*gridPointer, *items[i]); }, kParallelMinimumLight); });
-    RunStage(3, [&] { ParallelFor(n, [items](int32_t i) { items[i]->BuildPiles(); }, kParallelMinimumLight); });
+    RunStage(2, [&] { ParallelFor(n, [items, gridPointer](int32_t i) { SweepOutlineCoverage(*gridPointer, *items[i]); }, kParallelMinimumFollowing); });
+    RunStage(3, [&] { ParallelFor(n, [items](int32_t i) { items[i]->BuildPiles(); }, kParallelMinimumFollowing); });
     RunStage(4, [&] { ParallelFor(n, [items](int32_t i) { items[i]->SharePiles(); }, kParallelMinimumLight); });
     RunStage(5, [&] {
         for (int32_t i = 0; i < n; ++i) items[i]->UnPenetrate();

@@ -64,20 +64,20 @@ std::vector<float> RunChain() {
 
 const int kHeapToys = 16;
 const int kHeapTicks = 1500;
-// Enough pits, and toys, for the islands and the heavy stages to go to the
-// team of threads, for fewer ticks.
-const int kPits = 4;
+// Enough pits, and toys, for the islands, the heavy stages and the light ones
+// that follow them to go to the team of threads, for fewer ticks.
+const int kPits = 8;
 const int kPitTicks = 200;
 
 // Toys of five pictures dropped in three columns into walled pits side by
-// side (the first pit at x = 0, each 1000 further right), onto the floor and
+// side (a single pit at x = 0, more pits 1000 apart around it), onto the floor and
 // onto each other, some turned and some spinning; the state after the run,
 // and how many piles were met on the way.
 std::vector<float> RunHeap(int pits, int ticks, int& pilesSeen, int& fewestIslands) {
     ToyWorld world;
     if (!world.UsePictures(ZRK::test::NewToyPictures())) return {};
     for (int pit = 0; pit < pits; ++pit) {
-        const float x = 1000.0f * pit;
+        const float x = 1000.0f * (pit - pits / 2);  // inside the grid
         world.AddTerrainBox(x - 400, 0, x + 400, 100);      // floor
         world.AddTerrainBox(x - 500, -800, x - 300, 100);  // walls
         world.AddTerrainBox(x + 300, -800, x + 500, 100);
@@ -150,11 +150,11 @@ TEST(DeterminismTest, HeapOfToysIsTheSameWithAndWithoutThreads) {
     });
 }
 
-// Heaps in several pits: more toys than the smallest parallel loop and
+// Heaps in several pits: more toys than the smallest parallel loops and
 // several islands, so that with parallelism on and eight threads the islands
 // are solved side by side; the same bits all the same.
 TEST(DeterminismTest, HeapsInSeveralPitsAreTheSameWithAndWithoutThreads) {
-    ASSERT_GE(kPits * kHeapToys, kParallelMinimum);
+    ASSERT_GE(kPits * kHeapToys, kParallelMinimumFollowing);
     ExpectSameBits([](bool first) {
         int piles = 0, islands = 0;
         std::vector<float> state = RunHeap(kPits, kPitTicks, piles, islands);
