@@ -18,6 +18,6 @@ void ZRKGame::UpdateRobotEditorPreviewRobot() {}
 void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
 
 // The Lua output lines on screen.
-void ZRKGame::DrawLuaOutput() {}
+void ZRKGame::DrawLuaMessages() {}
 
 }  // namespace ZRK

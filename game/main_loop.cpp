@@ -76,7 +76,7 @@ bool ZRKGame::RunPass(int* exitCode) {
     } else {
         // What scripts left on the Lua stack becomes the frame's output lines.
         if (gLuaManager) gLuaManager->CollectOutput();
-        DrawLuaOutput();
+        DrawLuaMessages();
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
     return true;

@@ -146,7 +146,7 @@ public:
     void ApplySceneTools();
     void UpdateRobotEditorPreviewRobot();
     void HandleRobotEditorMouseTools(EditWindow& robotEditor);
-    void DrawLuaOutput();
+    void DrawLuaMessages();
     void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
     // + the counter in five digits + ".jpg".

@@ -158,7 +158,8 @@ Canvas DistantHills() {
     c.Fill([&](float x, float y) {
         float back = ridge(x, 150.0f, 140.0f, 131u);
         float front = ridge(x, 230.0f, 120.0f, 132u);
-        float edge = std::max({2.0f - x, x - (w - 2.0f), y - (h - 2.0f)});
+        // The band is laid edge to edge, so only its foot is kept clear of the border.
+        float edge = y - (h - 2.0f);
         float sd = std::max(std::min(back - y, front - y), edge);
         if (sd > 0.5f) return Colour{};
         // Colours follow the height only, as haze does; each ridge gets a lighter crest.
