@@ -6,10 +6,11 @@
 //
 // A loop pays for its threads only with enough work: loops over fewer
 // objects than their threshold (a fixed number per loop, never a measured
-// one) run on the calling thread in index order. Waiting workers sleep rather
-// than spin, and the calling thread never waits for a worker that has not
-// started: it takes the chunks no worker has claimed, so a loaded machine
-// costs a loop no more than running it serially.
+// one) run on the calling thread in index order. Workers wait spinning for a
+// millisecond after a loop (the next loop of a tick finds them awake) and then
+// sleep, whatever OMP_WAIT_POLICY says; the calling thread never waits for a
+// worker that has not started: it takes the chunks no worker has claimed, so
+// a loaded machine costs a loop no more than running it serially.
 #pragma once
 
 #include <cstdint>
