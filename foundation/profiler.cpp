@@ -223,10 +223,55 @@ void Profiler::SetVectorF(int index, float x, float y) {
     std::memcpy(mItems[index].mValue + 4, &y, 4);
 }
 
-void RaiseCounter(int index) {
+namespace {
+
+// A thread's counter sums: the counters raised since BeginCounterSums, and
+// which of them were raised (bit k for item k).
+struct CounterSums {
+    int32_t mDepth = 0;  // open BeginCounterSums calls
+    bool mOn = false;
+    uint64_t mRaised = 0;
+    int32_t mSums[kProfilerUsedItems] = {};
+};
+
+thread_local CounterSums tCounterSums;
+
+static_assert(kProfilerUsedItems <= 64, "one bit per used item");
+
+}  // namespace
+
+void RaiseCounterBy(int index, int32_t amount) {
     Profiler* profiler = gProfiler;
     if (!profiler || index < 0 || index >= kProfilerItemCount) return;
-    __atomic_fetch_add(&profiler->mItems[index].AsInt(), 1, __ATOMIC_RELAXED);
+    CounterSums& sums = tCounterSums;
+    if (sums.mOn && index < kProfilerUsedItems) {
+        sums.mSums[index] += amount;
+        sums.mRaised |= uint64_t(1) << index;
+        return;
+    }
+    __atomic_fetch_add(&profiler->mItems[index].AsInt(), amount, __ATOMIC_RELAXED);
+}
+
+void RaiseCounter(int index) { RaiseCounterBy(index, 1); }
+
+void BeginCounterSums() {
+    CounterSums& sums = tCounterSums;
+    ++sums.mDepth;
+    sums.mOn = true;
+}
+
+void EndCounterSums() {
+    CounterSums& sums = tCounterSums;
+    if (sums.mDepth > 0) --sums.mDepth;
+    if (sums.mDepth > 0) return;
+    sums.mOn = false;
+    Profiler* profiler = gProfiler;
+    for (uint64_t raised = sums.mRaised; raised; raised &= raised - 1) {
+        const int index = __builtin_ctzll(raised);
+        if (profiler) __atomic_fetch_add(&profiler->mItems[index].AsInt(), sums.mSums[index], __ATOMIC_RELAXED);
+        sums.mSums[index] = 0;
+    }
+    sums.mRaised = 0;
 }
 
 }  // namespace ZRK

@@ -1,6 +1,7 @@
 // The statistics table: timings, counters, flags and positions written by every
 // subsystem and shown on the log panel. Counters raised inside the physics
-// step's parallel loops are atomic increments.
+// step's parallel loops are summed per thread and added to the table with one
+// atomic add per counter at the end of each chunk.
 #pragma once
 
 #include <cstdint>
@@ -136,7 +137,16 @@ private:
 
 extern Profiler* gProfiler;
 
-// Raises an Int item by one, atomically; nothing when the table does not exist.
+// Raises an Int item by one, atomically (into the thread's sums while they are
+// on); nothing when the table does not exist.
 void RaiseCounter(int index);
+// Raises an Int item by an amount, as RaiseCounter.
+void RaiseCounterBy(int index, int32_t amount);
+// From now on the calling thread's counters go into sums of its own. The
+// calls nest: the sums reach the table at the outermost EndCounterSums.
+void BeginCounterSums();
+// Ends one BeginCounterSums; at the outermost, adds the calling thread's sums
+// into the table, one atomic add per counter raised, and ends the summing.
+void EndCounterSums();
 
 }  // namespace ZRK

@@ -33,24 +33,7 @@ float CosF(float angle) { return static_cast<float>(std::cos(static_cast<double>
 
 float SinF(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
 
-float VectorF::GetLength() const { return std::sqrt(mX * mX + mY * mY); }
-
 float VectorF::GetAngle() const { return std::atan2(mY, mX); }
-
-void VectorF::MakeUnit() { MakeUnitGetInverseLength(); }
-
-float VectorF::MakeUnitGetInverseLength() {
-    float length = GetLength();
-    if (length == 0.0f) {
-        mX = 1.0f;
-        mY = 0.0f;
-        return 0.0f;
-    }
-    float inverse = 1.0f / length;
-    mX = mX * inverse;
-    mY = mY * inverse;
-    return inverse;
-}
 
 void VectorF::Normalize(float length) {
     float current = GetLength();

@@ -8,6 +8,7 @@
 // turned by pi/2 becomes (0, -1).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace ZRK {
@@ -43,7 +44,7 @@ public:
     bool operator==(const VectorF& o) const { return mX == o.mX && mY == o.mY; }
 
     // sqrt(x² + y²).
-    float GetLength() const;
+    float GetLength() const { return std::sqrt(mX * mX + mY * mY); }
     // x² + y².
     float GetLengthSquared() const { return mX * mX + mY * mY; }
     // Length of b - a.
@@ -53,9 +54,20 @@ public:
     // True when both components are exactly 0.
     bool IsZero() const { return mX == 0.0f && mY == 0.0f; }
     // Scales to length 1 by multiplying with 1/length; a zero vector becomes (1, 0).
-    void MakeUnit();
+    void MakeUnit() { MakeUnitGetInverseLength(); }
     // As MakeUnit, returning the factor used (1/length), or 0 for a zero vector.
-    float MakeUnitGetInverseLength();
+    float MakeUnitGetInverseLength() {
+        const float length = GetLength();
+        if (length == 0.0f) {
+            mX = 1.0f;
+            mY = 0.0f;
+            return 0.0f;
+        }
+        const float inverse = 1.0f / length;
+        mX = mX * inverse;
+        mY = mY * inverse;
+        return inverse;
+    }
     // Scales to the given length; a zero vector becomes (length, 0).
     void Normalize(float length);
     // Turns the vector in place by an angle in radians.

@@ -24,10 +24,20 @@ const float kEdgeTickLength = 3.0f;
 // beyond the int range are held far outside the grid instead of overflowing.
 bool CellCoord(float v, int32_t origin, int32_t shift, int64_t& cell) {
     if (!(v == v)) return false;
-    double t = static_cast<double>(v);
-    if (t > 1e15) t = 1e15;
-    if (t < -1e15) t = -1e15;
-    cell = (static_cast<int64_t>(t) - origin) / (int64_t(1) << shift);
+    // The float compares match the double ones (no float lies between 1e15f
+    // and 1e15), and a float converts to int64 as its double would.
+    int64_t whole;
+    if (v > 1e15f)
+        whole = 1000000000000000;
+    else if (v < -1e15f)
+        whole = -1000000000000000;
+    else
+        whole = static_cast<int64_t>(v);
+    // The truncating division by 2^shift, as shifts: negative values are
+    // biased by 2^shift - 1 first, so that they round toward zero as well.
+    const int64_t offset = whole - origin;
+    const int64_t bias = (offset >> 63) & ((int64_t(1) << shift) - 1);
+    cell = (offset + bias) >> shift;
     return true;
 }
 
@@ -39,11 +49,17 @@ void ClearRecord(ContactRecord& record) {
 
 // Marks a link as tested by the current cast; false when this cast tested it
 // already. Casts within one cell use no stamps.
-bool FirstTestOfLink(GridLink& link, bool stamped, int32_t stamp) {
-    if (!stamped) return true;
-    if (link.mStamp == stamp) return false;
-    link.mStamp = stamp;
+bool FirstTestOfLink(GridCellLists& lists, int32_t link, bool stamped, const CastStamps& stamps) {
+    if (!stamped || stamps.mStamp == 0) return true;
+    int32_t& mark = stamps.mLinkStamps ? stamps.mLinkStamps[link] : lists.mLinks[link].mStamp;
+    if (mark == stamps.mStamp) return false;
+    mark = stamps.mStamp;
     return true;
+}
+
+// The stamps of a cast on the calling thread: none for a cast within one cell.
+CastStamps StampsFor(GridCellLists& lists, bool stamped) {
+    return stamped ? lists.NewStamp(GetWorkerIndex()) : CastStamps{nullptr, 0};
 }
 
 // The crossing part every record shares: where the cast of direction d crosses
@@ -360,8 +376,8 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
     if (!BlockOf(p0, p1, block)) return 0;
     if (!out || room < 0) room = 0;
     const bool stamped = !block.mSingleCell;
-    const int32_t terrainStamp = stamped && testTerrain ? mTerrainLists.NewStamp() : 0;
-    const int32_t toyStamp = stamped && testToys ? mToyLists.NewStamp() : 0;
+    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain);
+    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys);
     const VectorF d = p1 - p0;
     VectorF casterEdge = d;
     if (caster) {
@@ -382,7 +398,7 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
                     const int32_t link = mTerrainLists.mEntries[e].mLink;
                     GridSegment* segment = &mTerrainSegments[link];
                     if (excluded && segment->mObject == excluded) continue;
-                    if (!FirstTestOfLink(mTerrainLists.mLinks[link], stamped, terrainStamp)) continue;
+                    if (!FirstTestOfLink(mTerrainLists, link, stamped, terrainStamps)) continue;
                     VectorF point;
                     float t;
                     if (!SegmentsIntersect(p0, p1, Line(segment->mStart, segment->mEnd), point, t)) continue;
@@ -406,7 +422,7 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
                     ToyEdge* edge = &mToyEdges[link];
                     const Toy* hit = edge->mToy;
                     if (!AcceptsToy(hit, caster, key)) continue;
-                    if (!FirstTestOfLink(mToyLists.mLinks[link], stamped, toyStamp)) continue;
+                    if (!FirstTestOfLink(mToyLists, link, stamped, toyStamps)) continue;
                     VectorF a, b, point;
                     float t;
                     if (!ToyEdgePoints(*edge, a, b)) continue;
@@ -489,8 +505,8 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return false;
     const bool stamped = !block.mSingleCell;
-    const int32_t terrainStamp = stamped && testTerrain ? mTerrainLists.NewStamp() : 0;
-    const int32_t toyStamp = stamped && testToys ? mToyLists.NewStamp() : 0;
+    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain);
+    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys);
     const VectorF d = p1 - p0;
 
     float best = 2.0f;
@@ -506,7 +522,7 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
                     const int32_t link = mTerrainLists.mEntries[e].mLink;
                     GridSegment* segment = &mTerrainSegments[link];
                     if (segment->mCovered) continue;
-                    if (!FirstTestOfLink(mTerrainLists.mLinks[link], stamped, terrainStamp)) continue;
+                    if (!FirstTestOfLink(mTerrainLists, link, stamped, terrainStamps)) continue;
                     const Line line(segment->mStart, segment->mEnd);
                     VectorF point;
                     float t;
@@ -529,7 +545,7 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
                     const int32_t link = mToyLists.mEntries[e].mLink;
                     ToyEdge* edge = &mToyEdges[link];
                     if (!AcceptsToy(edge->mToy, caster, key)) continue;
-                    if (!FirstTestOfLink(mToyLists.mLinks[link], stamped, toyStamp)) continue;
+                    if (!FirstTestOfLink(mToyLists, link, stamped, toyStamps)) continue;
                     VectorF a, b, point;
                     float t;
                     if (!ToyEdgePoints(*edge, a, b) || !(Cross(b - a, d) > 0.0f)) continue;

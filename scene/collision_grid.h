@@ -3,8 +3,9 @@
 // cell of the block spanned by its two end points' cells (clamped to the grid;
 // a block of more than 4096 cells only in the cells near the edge itself). Terrain and toys
 // have separate cell lists. Casts mark the links they test with a stamp, so
-// that an edge filed in several cells is tested once per cast; casts are
-// therefore not safe to run from several threads at once.
+// that an edge filed in several cells is tested once per cast; the threads of
+// a parallel loop each have stamps of their own, so casts may run on them side
+// by side, but never while edges are filed.
 #pragma once
 
 #include <cstdint>

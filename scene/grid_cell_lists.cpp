@@ -202,4 +202,29 @@ int32_t GridCellLists::NewStamp() {
     return mStamp;
 }
 
+CastStamps GridCellLists::NewStamp(int32_t worker) {
+    if (worker <= 0 || worker >= kMaxParallelThreads) return CastStamps{nullptr, NewStamp()};
+    WorkerStamps& stamps = mWorkerStamps[worker];
+    Array<int32_t>& links = stamps.mLinks;
+    const int32_t count = mLinks.mCount;
+    if (links.mCount < count) {
+        // Links are added only between the parallel loops; the array grows
+        // once to the link pool's size and keeps its room.
+        const int32_t old = links.mCount;
+        // Without room the worker's casts go unstamped: an edge filed in
+        // several cells may then be met more than once.
+        if (links.mCapacity < count && !links.Resize(mLinks.mCapacity > count ? mLinks.mCapacity : count, old))
+            return CastStamps{nullptr, 0};
+        links.mCount = count;
+        for (int32_t i = old; i < count; ++i) links[i] = 0;
+    }
+    if (stamps.mStamp == INT32_MAX) {
+        stamps.mStamp = 1;
+        links.Fill(0);
+    } else {
+        ++stamps.mStamp;
+    }
+    return CastStamps{links.mItems, stamps.mStamp};
+}
+
 }  // namespace ZRK

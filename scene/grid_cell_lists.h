@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/array.h"
+#include "scene/parallel.h"
 
 namespace ZRK {
 
@@ -36,6 +37,14 @@ struct GridObject {
     int32_t mPrev;
     int32_t mNext;
     uint8_t mLive;
+};
+
+// The stamps one cast marks its tested links with: the links' own stamps
+// for the calling thread, an array of its own for each worker of the parallel
+// loops, so that casts may run on several threads at once.
+struct CastStamps {
+    int32_t* mLinkStamps;  // indexed by link number; null: the links' own mStamp
+    int32_t mStamp;        // 0: no stamps (a worker without room for them)
 };
 
 class GridCellLists {
@@ -71,6 +80,10 @@ public:
     // The next query stamp. Past the largest int32 the counter restarts at 1 and
     // every link's stamp is cleared.
     int32_t NewStamp();
+    // The next stamp of the thread of a parallel loop's worker (0: the calling
+    // thread, whose stamps are the links' own), its stamp array sized to the
+    // links first; stamp 0 when that array cannot grow.
+    CastStamps NewStamp(int32_t worker);
 
     bool IsLiveObject(int32_t object) const {
         return object >= 0 && object < mObjects.mCount && mObjects[object].mLive;
@@ -86,6 +99,13 @@ public:
     bool AddEntry(int32_t link, int32_t cell);
 
 private:
+    // A worker's stamps, one per link, on cache lines of its own.
+    struct alignas(64) WorkerStamps {
+        int32_t mStamp = 0;
+        Array<int32_t> mLinks;
+    };
+    WorkerStamps mWorkerStamps[kMaxParallelThreads];  // entry 0 is unused
+
     bool GrowEntries();
     bool GrowLinks(int32_t atLeast);
     bool GrowObjects();

@@ -53,10 +53,13 @@ Joint* Scene::AddJointBetweenToys(Toy* toyA, VectorF positionA, Toy* toyB, const
 void Scene::PrepareJointsDraw() {
     Joint** joints = mJoints.mItems;
     const int32_t selected = mJoints.mCurrent;
-    ParallelFor(mJoints.mCount, [joints, selected](int32_t i) {
-        joints[i]->BuildDebugGeometry(i == selected);
-        joints[i]->BuildConstraintDebugLine(i == selected);
-    });
+    ParallelFor(
+        mJoints.mCount,
+        [joints, selected](int32_t i) {
+            joints[i]->BuildDebugGeometry(i == selected);
+            joints[i]->BuildConstraintDebugLine(i == selected);
+        },
+        kParallelMinimumLight);
 }
 
 }  // namespace ZRK

@@ -64,7 +64,7 @@ void Scene::Step() {
 void Scene::PlayLights() {
     gProfiler->BeginTime(kProfilerLightsPlaytime);
     Light** lights = mLights.mItems;
-    ParallelFor(mLights.mCount, [lights](int32_t i) { lights[i]->StepFlicker(); });
+    ParallelFor(mLights.mCount, [lights](int32_t i) { lights[i]->StepFlicker(); }, kParallelMinimumTiny);
     gProfiler->EndTime(kProfilerLightsPlaytime);
 }
 
@@ -89,19 +89,22 @@ void Scene::RemoveFinishedParticleSystems() {
 void Scene::PlayJoints() {
     gProfiler->BeginTime(kProfilerJointsPlaytime);
     Joint** joints = mJoints.mItems;
-    ParallelFor(mJoints.mCount, [joints](int32_t i) { joints[i]->Update(); });
+    ParallelFor(mJoints.mCount, [joints](int32_t i) { joints[i]->Update(); }, kParallelMinimumTiny);
     gProfiler->EndTime(kProfilerJointsPlaytime);
 }
 
 void Scene::CountDownExplosions() {
     Explosion** explosions = mExplosions.mItems;
     const float dt = mDt;
-    ParallelFor(mExplosions.mCount, [explosions, dt](int32_t i) {
+    ParallelFor(
+        mExplosions.mCount,
+        [explosions, dt](int32_t i) {
         Explosion* explosion = explosions[i];
         if (!explosion->mHasLifetime) return;
         explosion->mLifetime -= dt;
         explosion->mExpired = explosion->mLifetime <= 0;
-    });
+        },
+        kParallelMinimumTiny);
 }
 
 void Scene::SolveJointDrives() {
@@ -112,7 +115,7 @@ void Scene::SolveJointDrives() {
 
 void Scene::MeasureJoints() {
     Joint** joints = mJoints.mItems;
-    ParallelFor(mJoints.mCount, [joints](int32_t i) { joints[i]->Measure(); });
+    ParallelFor(mJoints.mCount, [joints](int32_t i) { joints[i]->Measure(); }, kParallelMinimumTiny);
 }
 
 void Scene::RunRobotScripts() {

@@ -19,6 +19,7 @@ namespace ZRK {
 
 class Joint;
 class Robot;
+struct ProfilerTimeRecord;
 class ParticleSystem;
 class CollisionGrid;
 class Texture;
@@ -176,6 +177,7 @@ public:
     Array<ParticleSystem*> mLinkedItems;  // not owned
     DrawBatch mBatches[kToyBatchCount];
     uint8_t mIslandVisited = 0;
+    int32_t mIsland = -1;  // the island of this toy in the last build, -1 for none
     int32_t mGridHandle = -1;
     CollisionGrid* mGrid = nullptr;
     uint8_t mPilesReady = 0;
@@ -462,8 +464,14 @@ public:
     void ResetPiles();
     // Stages 6 and 9: per-point motion and the predicted outline.
     void PredictWorldPoints();
-    // Stage 6: every outline point swept to its predicted place; the point contacts.
+    // Stage 6: every outline point swept to its predicted place; the point
+    // contacts; then the toy filed in the hit-by list of every toy it hit.
     void CollideTerrainPoints();
+    // The sweep of CollideTerrainPoints alone: changes only this toy.
+    void SweepPoints();
+    // The filing of CollideTerrainPoints alone: this toy added once to the
+    // hit-by list of each toy its point contacts hit, in contact order.
+    void FileHitBy();
     // Stage 6: the resolved end position of every point contact.
     void RespondTerrainContacts();
     // Island solve: one velocity pass over the toy's contacts, joints and
@@ -540,6 +548,13 @@ public:
     // Limits a velocity to length 4000 and an angular velocity to -50..50,
     // counting each limit in the statistics.
     static void ClampVelocity(VectorF& velocity, float& angularVelocity);
+    // True when ClampVelocity would change something.
+    static bool NeedsClamp(const VectorF& velocity, float angularVelocity) {
+        return velocity.GetLengthSquared() > kMaxSpeed * kMaxSpeed || angularVelocity < -kMaxAngularSpeed ||
+               angularVelocity > kMaxAngularSpeed;
+    }
+    static constexpr float kMaxSpeed = 4000.0f;
+    static constexpr float kMaxAngularSpeed = 50.0f;
 
 private:
     // The work velocity of the contact's point (its scratch value, the negated
@@ -558,5 +573,10 @@ private:
 
 // Limits a velocity to length 4000, counting the limit in the statistics.
 void ClampVelocityVector(VectorF& velocity);
+
+// Times the calling thread's dent steps into the record (start, end, elapsed,
+// one sample) instead of the statistics item "deformations playtime"; null
+// goes back to the item. For the toy stages' parallel loops.
+void SetDeformTimer(ProfilerTimeRecord* record);
 
 }  // namespace ZRK

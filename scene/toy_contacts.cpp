@@ -6,9 +6,13 @@
 // Where each runs (the toy stages):
 // - BuildPiles (stage 3) and SharePiles (stage 4) run in parallel loops: they
 //   read other toys but change only this toy.
-// - UnPenetrate (stage 5), CollideTerrainPoints and RespondTerrainContacts
-//   (stage 6) cast through the collision grid, whose stamps allow one cast at a
-//   time, and write other toys' hit-by lists: they run serially in list order.
+// - UnPenetrate (stage 5) moves this toy's points and casts against the
+//   points of other toys that move too: it runs serially in list order.
+// - CollideTerrainPoints (stage 6) sweeps this toy's points, reading only what
+//   no toy changes in the stage, and then files the toy in the hit-by lists of
+//   the toys it hit. The sweeps and RespondTerrainContacts may run in a
+//   parallel loop (the grid's casts keep stamps per thread); the filing then
+//   follows serially in list order, which gives the lists the same order.
 #include <cmath>
 #include <cstring>
 
@@ -180,6 +184,19 @@ void Toy::UnPenetrate() {
 // Point contacts
 
 void Toy::CollideTerrainPoints() {
+    SweepPoints();
+    FileHitBy();
+}
+
+void Toy::FileHitBy() {
+    for (const ContactRecord& contact : mPointContacts) {
+        if (!contact.mToyEdge || !contact.mToyEdge->mToy) continue;
+        Toy* other = contact.mToyEdge->mToy;
+        if (other->mHitBy.IndexOf(this) < 0) other->mHitBy.Add(this);
+    }
+}
+
+void Toy::SweepPoints() {
     mPointContacts.Empty();
     const int32_t n = mWorldPoints.mCount;
     if (!mGrid || n == 0 || mPredictedPoints.mCount != n) return;
@@ -195,7 +212,6 @@ void Toy::CollideTerrainPoints() {
             continue;
         if (contact.mToyEdge) {
             Toy* other = contact.mToyEdge->mToy;
-            if (other->mHitBy.IndexOf(this) < 0) other->mHitBy.Add(this);
             contact.mArmB = ArmOf(contact.mPoint, other->mPosition);
             VectorF start, end;
             VectorF direction(1, 0);

@@ -5,6 +5,7 @@
 // far; the move check keeps every triangle upright and near its rest size.
 #include <cmath>
 
+#include "foundation/os_time.h"
 #include "foundation/profiler.h"
 #include "scene/particle_system.h"
 #include "scene/joint.h"
@@ -47,16 +48,39 @@ VectorF DentVector(const Toy& toy, const VectorF& impulse, float factor, int32_t
     return u.Rotated(-toy.mOrientation);
 }
 
+// Where this thread's dent steps are timed: the statistics item itself, or a
+// record of the caller's while a parallel stage runs.
+thread_local ProfilerTimeRecord* tDeformTimer = nullptr;
+
+void BeginDeformTime() {
+    if (tDeformTimer)
+        tDeformTimer->mStart = QueryPerformanceCounter();
+    else
+        gProfiler->BeginTime(kProfilerDeformationsPlaytime);
+}
+
+void EndDeformTime() {
+    if (!tDeformTimer) {
+        gProfiler->EndTime(kProfilerDeformationsPlaytime);
+        return;
+    }
+    tDeformTimer->mEnd = QueryPerformanceCounter();
+    tDeformTimer->mElapsed = tDeformTimer->mEnd - tDeformTimer->mStart;
+    tDeformTimer->mSamples = 1;
+}
+
 }  // namespace
+
+void SetDeformTimer(ProfilerTimeRecord* record) { tDeformTimer = record; }
 
 // ---------------------------------------------------------------------------
 // The toy's dent step
 
 void Toy::Deform() {
     if (!mAllowPlasticDeform) return;
-    gProfiler->BeginTime(kProfilerDeformationsPlaytime);
+    BeginDeformTime();
     if (mPointContacts.mCount == 0 && mLineContacts.mCount == 0) {
-        gProfiler->EndTime(kProfilerDeformationsPlaytime);
+        EndDeformTime();
         return;
     }
 
@@ -103,7 +127,7 @@ void Toy::Deform() {
     const float perMass = magnitude * mInverseMass;
     if (index >= 0 && perMass > mMinimalImpulseToBreakHull)
         RequestBreak(index, winner * mInverseMass, perMass > mMinimalImpulseToBreakCore);
-    gProfiler->EndTime(kProfilerDeformationsPlaytime);
+    EndDeformTime();
 }
 
 bool Toy::BulletHit(VectorF worldPoint, VectorF hit) {

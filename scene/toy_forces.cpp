@@ -18,8 +18,8 @@ namespace ZRK {
 
 namespace {
 
-const float kMaxSpeed = 4000.0f;
-const float kMaxAngularSpeed = 50.0f;
+const float kMaxSpeed = Toy::kMaxSpeed;
+const float kMaxAngularSpeed = Toy::kMaxAngularSpeed;
 // Calm enough to count toward sleep: squared speed and angular speed.
 const float kSleepSpeedSquared = 40.0f;
 const float kSleepAngularSpeed = 0.15f;

@@ -6,11 +6,13 @@
 
 namespace ZRK {
 
-ToyList::ToyList() : mToys(32), mIslandToys(1), mIslandQueue(1) {
+ToyList::ToyList() : mToys(32), mIslandToys(1), mIslandQueue(1), mIslandOrder(1), mIslandGroup(1) {
     mIds.Init(kMaxToys);
     mIslands.Init(kMaxToys, kMaxToys);
     mIslandToys.Resize(kMaxToys, kMaxToys);
     mIslandQueue.Resize(kMaxToys, 0);
+    mIslandOrder.Resize(kMaxToys, kMaxToys);
+    mIslandGroup.Resize(kMaxToys, kMaxToys);
 }
 
 ToyList::~ToyList() { mToys.Clear(); }

@@ -20,7 +20,11 @@ public:
     IndexListPool mIslands;      // bucket k holds the nodes of island k
     Array<Toy*> mIslandToys;     // the toy of each island node
     Array<Toy*> mIslandQueue;    // breadth-first queue of the island builder
+    Array<int32_t> mIslandOrder; // the islands' groups, largest first, as the team takes them
+    Array<int32_t> mIslandGroup; // each island's group: its root island, or the next island of its group
     int32_t mIslandCount = 0;
+    int32_t mIslandBucketsUsed = 0;  // buckets and nodes the last build wrote, so that the
+    int32_t mIslandNodesUsed = 0;    // next one rewrites only those
     DrawBatch mIslandOverlay;    // lines between the toys of each island
 
     ToyList();

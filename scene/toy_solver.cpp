@@ -4,12 +4,15 @@
 // shots, particle hits).
 //
 // The solver is sequential: every response reads the work velocities the one
-// before it left, and the responses between two toys change both, so the
-// islands are solved one after another on the main thread.
+// before it left, and the responses between two toys change both, so the toys
+// of an island are solved in a fixed order; an island touches only its own
+// toys. The island passes themselves (scene/island_solver.cpp) run the same
+// responses over the contacts laid out once per tick.
 #include <cmath>
 
 #include "foundation/profiler.h"
 #include "scene/collision_grid.h"
+#include "scene/contact_response.h"
 #include "scene/joint.h"
 #include "scene/physics_settings.h"
 #include "scene/toy.h"
@@ -24,56 +27,19 @@ float MaxF(float a, float b) { return a > b ? a : b; }
 
 bool IsFinite(const VectorF& v) { return std::isfinite(v.mX) && std::isfinite(v.mY); }
 
-// The direction of a response's impulse, from o (against the point's own
-// velocity) blended toward the normal by the slip: 0 pushes straight against
-// the motion (full friction), 1 along the normal alone.
-VectorF ShapeResponseDirection(VectorF o, const VectorF& normal, float slip, const PhysicsSettings& settings) {
-    if (settings.mColNormal2Negate) o = -o;
-    if (settings.mNormalizeResponseNormals1) o.MakeUnit();
-    if (settings.mVectorAngleMorph)
-        o = VectorF::LerpAngle(o, normal, slip, false);
-    else
-        o = o + (normal - o) * slip;
-    if (settings.mNormalizeResponseNormals2) o.MakeUnit();
-    return o;
-}
-
-// A response's impulse magnitude, or false when it has no meaning (a zero
-// direction divides 0 by 0).
-bool ImpulseMagnitude(float numerator, float denominator, float& j) {
-    if (!(denominator > 0.0f)) return false;
-    j = numerator / denominator;
-    return std::isfinite(j);
-}
-
-void RaiseMaxApproach(float& maxApproach, const VectorF& approach) {
-    const float squared = approach.GetLengthSquared();
-    if (squared > maxApproach) maxApproach = squared;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Accumulator
 
 void Toy::AddImpulse(float angular, VectorF impulse) {
-    mImpulseAccumulator.Add(impulse, angular);
-    if (gPhysicsSettings && gPhysicsSettings->mImmediateImpulses) ApplyImpulses();
+    if (gPhysicsSettings)
+        AddToyImpulse(*this, angular, impulse, *gPhysicsSettings);
+    else
+        mImpulseAccumulator.Add(impulse, angular);
 }
 
-void Toy::ApplyImpulses() {
-    ImpulseAccumulator& acc = mImpulseAccumulator;
-    const VectorF net(acc.mMostNegativeX + acc.mMostPositiveX, acc.mMostNegativeY + acc.mMostPositiveY);
-    const VectorF velocity = mWorkVelocity + net * mInverseMass;
-    const float angular = mWorkAngularVelocity - mInverseInertia * (acc.mMostNegativeAngular + acc.mMostPositiveAngular);
-    // Impulses that overflowed are dropped rather than written.
-    if (AllFinite({velocity.mX, velocity.mY, angular})) {
-        mWorkVelocity = velocity;
-        mWorkAngularVelocity = angular;
-    }
-    acc = ImpulseAccumulator{0, 0, 0, 0, 0, 0};
-    ClampVelocity(mWorkVelocity, mWorkAngularVelocity);
-}
+void Toy::ApplyImpulses() { ApplyAccumulatedImpulses(*this); }
 
 // ---------------------------------------------------------------------------
 // One velocity pass
@@ -116,55 +82,16 @@ VectorF Toy::ContactPointVelocity(const ContactRecord& contact, bool firstPass, 
 
 bool Toy::RespondToyContact(ContactRecord& contact, bool firstPass, float& maxApproach) {
     if (!contact.mToyEdge || !contact.mToyEdge->mToy) return false;
-    Toy& b = *contact.mToyEdge->mToy;
     const VectorF a = ContactPointVelocity(contact, firstPass, false, contact.mScratchA);
-    contact.mScratchB = contact.mArmB * b.mWorkAngularVelocity - b.mWorkVelocity;
-    const VectorF d = a - (-contact.mScratchB);
-    if (!(Dot(contact.mNormal, d) < 0.0f)) return false;
-    RaiseMaxApproach(maxApproach, d);
-    const VectorF o = ShapeResponseDirection(-a, contact.mNormal, contact.mSlip, *gPhysicsSettings);
-    const float armA = Dot(contact.mArmA, o);
-    const float armB = Dot(contact.mArmB, o);
-    float j;
-    if (!ImpulseMagnitude(contact.mBounce * Dot(d, o),
-                          (armA * armA) * mInverseInertia + contact.mInverseMassSum * o.GetLengthSquared() +
-                              (armB * armB) * b.mInverseInertia,
-                          j))
-        return false;
-    const VectorF impulse = o * j;
-    const VectorF velocityA = mWorkVelocity + impulse * mInverseMass;
-    const float angularA = mWorkAngularVelocity - (armA * j) * mInverseInertia;
-    const VectorF velocityB = b.mWorkVelocity - impulse * b.mInverseMass;
-    const float angularB = b.mWorkAngularVelocity + (armB * j) * b.mInverseInertia;
-    if (!AllFinite({impulse.mX, impulse.mY, velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB}))
-        return false;
-    contact.mImpulse = contact.mImpulse + impulse;
-    mWorkVelocity = velocityA;
-    mWorkAngularVelocity = angularA;
-    b.mWorkVelocity = velocityB;
-    b.mWorkAngularVelocity = angularB;
-    return true;
+    return RespondBetweenToys(*this, *contact.mToyEdge->mToy, a, contact.mArmA, contact.mArmB, contact.mNormal,
+                              contact.mBounce, contact.mSlip, contact.mInverseMassSum, *gPhysicsSettings,
+                              contact.mImpulse, contact.mScratchB, maxApproach);
 }
 
 bool Toy::RespondTerrainContact(ContactRecord& contact, bool firstPass, float& maxApproach) {
     const VectorF a = ContactPointVelocity(contact, firstPass, true, contact.mScratchA);
-    const VectorF d = a;
-    if (!(Dot(contact.mNormal, d) < 0.0f)) return false;
-    RaiseMaxApproach(maxApproach, d);
-    const VectorF o = ShapeResponseDirection(-a, contact.mNormal, contact.mSlip, *gPhysicsSettings);
-    const float armA = Dot(contact.mArmA, o);
-    float j;
-    if (!ImpulseMagnitude(contact.mBounce * Dot(d, o),
-                          (armA * armA) * mInverseInertia + mInverseMass * o.GetLengthSquared(), j))
-        return false;
-    const VectorF impulse = o * j;
-    const VectorF velocity = mWorkVelocity + impulse * mInverseMass;
-    const float angular = mWorkAngularVelocity - (armA * j) * mInverseInertia;
-    if (!AllFinite({impulse.mX, impulse.mY, velocity.mX, velocity.mY, angular})) return false;
-    contact.mImpulse = contact.mImpulse + impulse;
-    mWorkVelocity = velocity;
-    mWorkAngularVelocity = angular;
-    return true;
+    return RespondAgainstTerrain(*this, a, contact.mArmA, contact.mNormal, contact.mBounce, contact.mSlip,
+                                 *gPhysicsSettings, contact.mImpulse, maxApproach);
 }
 
 bool Toy::SolveLineContacts(bool firstPass, float& maxApproach) {
@@ -225,27 +152,9 @@ bool Toy::SolvePiles() {
 
 bool Toy::RespondContactOldA(Toy& b, VectorF point, VectorF velocity, VectorF normal, VectorF* slot,
                              float& maxApproach, ContactImpulse& response) const {
-    const VectorF rA = point - mPosition;
-    const VectorF rB = point - b.mPosition;
-    const VectorF g = velocity - b.GetPointVelocity(point);
-    if (!(Dot(normal, g) < 0.0f)) return false;
-    RaiseMaxApproach(maxApproach, g);
-    const VectorF o = ShapeResponseDirection(-g, normal, MaxF(mSlippery, b.mSlippery), *gPhysicsSettings);
-    const float e = MinF(mRestitution, b.mRestitution);
-    const float crossA = Cross(rA, o);
-    const float crossB = Cross(rB, o);
-    float j;
-    if (!ImpulseMagnitude(-(1.0f + e) * Dot(o, g),
-                          (mInverseMass + b.mInverseMass) * o.GetLengthSquared() + mInverseInertia * (crossA * crossA) +
-                              b.mInverseInertia * (crossB * crossB),
-                          j))
-        return false;
-    const VectorF impulse = o * j;
-    if (slot) *slot = *slot + impulse;
-    response.mImpulse = impulse;
-    response.mAngularA = Cross(rA, impulse);
-    response.mAngularB = -Cross(rB, impulse);
-    return true;
+    return RespondOldBetweenToys(*this, b, point - mPosition, point - b.mPosition, velocity, normal,
+                                 MaxF(mSlippery, b.mSlippery), -(1.0f + MinF(mRestitution, b.mRestitution)),
+                                 mInverseMass + b.mInverseMass, *gPhysicsSettings, slot, maxApproach, response);
 }
 
 bool Toy::RespondContactOldB(VectorF point, VectorF velocity, VectorF normal, VectorF* slot, float& maxApproach,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "foundation/vector.h"
@@ -33,9 +35,15 @@ inline bool IsFiniteVector(const VectorF& v) { return std::isfinite(v.mX) && std
 // Whether every value is finite: a solve whose results would not all be
 // leaves the toys as they are.
 inline bool AllFinite(std::initializer_list<float> values) {
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
+    // Without a branch per value: a value is finite when its exponent bits
+    // are not all set.
+    uint32_t notFinite = 0;
+    for (float v : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof(bits));
+        notFinite |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return notFinite == 0;
 }
 
 // The value kept inside [lo, hi]; false (value untouched) for NaN.

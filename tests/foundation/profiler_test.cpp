@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/profiler.h"
 
@@ -190,4 +192,46 @@ TEST(Profiler, CountersFromParallelLoopsAreExact) {
     EXPECT_EQ(p->mItems[kProfilerLineIntersectCalls].AsInt(), 8 * kPerThread);
     RaiseCounter(-1);  // ignored
     RaiseCounter(kProfilerItemCount);
+}
+
+// Counters raised while a thread sums them privately reach the table, in
+// one add per counter, only when the (outermost) summing ends; threads
+// summing at once add up exactly.
+TEST(Profiler, CounterSumsReachTheTableWhenTheyEnd) {
+    LocalProfiler p;
+    BeginCounterSums();
+    for (int i = 0; i < 5; ++i) RaiseCounter(kProfilerSolverStepsCount);
+    RaiseCounterBy(kProfilerSolverStepsCount, 3);
+    RaiseCounter(kProfilerLineIntersectChecks);
+    EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 0);
+    EndCounterSums();
+    EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 8);
+    EXPECT_EQ(p->mItems[kProfilerLineIntersectChecks].AsInt(), 1);
+    RaiseCounter(kProfilerSolverStepsCount);  // straight into the table again
+    EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 9);
+    EndCounterSums();  // nothing left to add
+    EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 9);
+
+    // Nested summing (a parallel loop's chunk inside a stage that sums)
+    // reaches the table at the outermost end only.
+    BeginCounterSums();
+    RaiseCounter(kProfilerSolverStepsCount);
+    BeginCounterSums();
+    RaiseCounterBy(kProfilerSolverStepsCount, 2);
+    EndCounterSums();
+    EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 9);
+    EndCounterSums();
+    EXPECT_EQ(p->mItems[kProfilerSolverStepsCount].AsInt(), 12);
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([] {
+            for (int round = 0; round < 100; ++round) {
+                BeginCounterSums();
+                for (int i = 0; i < 1000; ++i) RaiseCounter(kProfilerLineIntersectCalls);
+                EndCounterSums();
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(p->mItems[kProfilerLineIntersectCalls].AsInt(), 8 * 100 * 1000);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/joint.h"
+#include "scene/parallel.h"
 #include "scene/physics_settings.h"
 #include "scene/scene.h"
 #include "tests/support/toy_picture_tree.h"
@@ -63,26 +64,36 @@ std::vector<float> RunChain() {
 
 const int kHeapToys = 16;
 const int kHeapTicks = 1500;
+// Enough pits, and toys, for the islands, the heavy stages and the light ones
+// that follow them to go to the team of threads, for fewer ticks.
+const int kPits = 8;
+const int kPitTicks = 200;
 
-// Toys of five pictures dropped in three columns into a walled pit, onto the
-// floor and onto each other, some turned and some spinning; the state after
-// the run, and how many piles were met on the way.
-std::vector<float> RunHeap(int& pilesSeen) {
+// Toys of five pictures dropped in three columns into walled pits side by
+// side (a single pit at x = 0, more pits 1000 apart around it), onto the floor and
+// onto each other, some turned and some spinning; the state after the run,
+// and how many piles were met on the way.
+std::vector<float> RunHeap(int pits, int ticks, int& pilesSeen, int& fewestIslands) {
     ToyWorld world;
     if (!world.UsePictures(ZRK::test::NewToyPictures())) return {};
-    world.AddTerrainBox(-400, 0, 400, 100);      // floor
-    world.AddTerrainBox(-500, -800, -300, 100);  // walls
-    world.AddTerrainBox(300, -800, 500, 100);
-    for (int i = 0; i < kHeapToys; ++i) {
-        const VectorF at(-120.0f + 120.0f * (i % 3) + 7.0f * (i % 2), -80.0f - 100.0f * (i / 3));
-        Toy* toy =
-            world.AddToy(kPictures[i % kPictureCount], at, 0.3f * i, 0.1f * (i % 4), VectorF(20.0f * (i % 3 - 1), 0));
-        if (toy) toy->SetAngularVelocity(0.5f * (i % 3) - 0.5f);
+    for (int pit = 0; pit < pits; ++pit) {
+        const float x = 1000.0f * (pit - pits / 2);  // inside the grid
+        world.AddTerrainBox(x - 400, 0, x + 400, 100);      // floor
+        world.AddTerrainBox(x - 500, -800, x - 300, 100);  // walls
+        world.AddTerrainBox(x + 300, -800, x + 500, 100);
+        for (int i = 0; i < kHeapToys; ++i) {
+            const VectorF at(x - 120.0f + 120.0f * (i % 3) + 7.0f * (i % 2), -80.0f - 100.0f * (i / 3));
+            Toy* toy = world.AddToy(kPictures[(i + pit) % kPictureCount], at, 0.3f * i, 0.1f * (i % 4),
+                                    VectorF(20.0f * (i % 3 - 1), 0));
+            if (toy) toy->SetAngularVelocity(0.5f * (i % 3) - 0.5f);
+        }
     }
     pilesSeen = 0;
-    for (int tick = 0; tick < kHeapTicks; ++tick) {
+    fewestIslands = kMaxToys;
+    for (int tick = 0; tick < ticks; ++tick) {
         world.mScene.Step();
         pilesSeen += world.mScene.mToys.CountPenContacts();
+        if (world.mScene.mToys.mIslandCount < fewestIslands) fewestIslands = world.mScene.mToys.mIslandCount;
     }
     return ToyStates(world.mScene);
 }
@@ -122,8 +133,8 @@ void ExpectSameBits(const Run& run) {
 // loops off and on, on one thread and on eight.
 TEST(DeterminismTest, HeapOfToysIsTheSameWithAndWithoutThreads) {
     ExpectSameBits([](bool first) {
-        int piles = 0;
-        std::vector<float> state = RunHeap(piles);
+        int piles = 0, islands = 0;
+        std::vector<float> state = RunHeap(1, kHeapTicks, piles, islands);
         if (first) {
             EXPECT_EQ(state.size(), static_cast<size_t>(kHeapToys * 9));
             EXPECT_GT(piles, 0);  // the toys did press into each other
@@ -134,6 +145,23 @@ TEST(DeterminismTest, HeapOfToysIsTheSameWithAndWithoutThreads) {
                 EXPECT_GT(state[i], -300.0f);                  // or through a wall
                 EXPECT_LT(state[i], 300.0f);
             }
+        }
+        return state;
+    });
+}
+
+// Heaps in several pits: more toys than the smallest parallel loops and
+// several islands, so that with parallelism on and eight threads the islands
+// are solved side by side; the same bits all the same.
+TEST(DeterminismTest, HeapsInSeveralPitsAreTheSameWithAndWithoutThreads) {
+    ASSERT_GE(kPits * kHeapToys, kParallelMinimumFollowing);
+    ExpectSameBits([](bool first) {
+        int piles = 0, islands = 0;
+        std::vector<float> state = RunHeap(kPits, kPitTicks, piles, islands);
+        if (first) {
+            EXPECT_GE(state.size(), static_cast<size_t>(kPits * kHeapToys * 9));  // pieces of broken toys come on top
+            EXPECT_GT(piles, 0);
+            EXPECT_GE(islands, kPits);  // the pits never touch
         }
         return state;
     });

@@ -255,6 +255,51 @@ TEST_F(ToyStepTest, IslandsFollowJointsAndContacts) {
     EXPECT_EQ(mScene.mToys.mIslandCount, 5);
 }
 
+// A toy whose outline crosses the edge of a toy of an earlier island joins
+// that island's group (its passes push that toy too), while islands that share
+// nothing stay apart; the groups come largest first and in island order among
+// equals, and a neighbour in no island leaves nothing to group.
+TEST_F(ToyStepTest, IslandsThatPushEachOtherAreGrouped) {
+    mScene.mGravity = VectorF(0, 0);
+    Toy* t[6];
+    for (int i = 0; i < 6; ++i) t[i] = Make(VectorF(200.0f * i, 0));
+    mScene.Step();
+    ToyEdge edgeOf0 = {0, t[0]}, edgeOf3 = {0, t[3]}, edgeOf4 = {0, t[4]};
+    ContactRecord crossing = {};
+    crossing.mToyEdge = &edgeOf0;
+    t[1]->mLineContacts.Add(crossing);  // t1 crosses t0, which does not touch t1 back
+    crossing.mToyEdge = &edgeOf3;
+    t[2]->mLineContacts.Add(crossing);  // t2 reaches t3, a later toy: one island
+    crossing.mToyEdge = &edgeOf4;
+    t[5]->mLineContacts.Add(crossing);  // t5 crosses t4
+    BuildIslands(mScene.mToys);
+    ASSERT_EQ(mScene.mToys.mIslandCount, 5);
+    EXPECT_EQ(Island(0), (std::vector<Toy*>{t[0]}));
+    EXPECT_EQ(Island(1), (std::vector<Toy*>{t[1]}));
+    EXPECT_EQ(Island(2), (std::vector<Toy*>{t[3], t[2]}));
+    EXPECT_EQ(Island(3), (std::vector<Toy*>{t[4]}));
+    EXPECT_EQ(Island(4), (std::vector<Toy*>{t[5]}));
+    EXPECT_EQ(t[3]->mIsland, 2);
+
+    int32_t next[kMaxToys], order[kMaxToys];
+    ASSERT_EQ(GroupIslands(mScene.mToys, next, order), 3);
+    // {0, 1} and {2} hold two toys each, {3, 4} two as well: island order.
+    EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{0, 2, 3}));
+    EXPECT_EQ(std::vector<int32_t>(next, next + 5), (std::vector<int32_t>{1, -1, -1, 4, -1}));
+
+    // A bigger group goes first.
+    crossing.mToyEdge = &edgeOf3;
+    t[4]->mLineContacts.Add(crossing);  // t4 is in island 3 and crosses t3 of island 2
+    BuildIslands(mScene.mToys);
+    ASSERT_EQ(GroupIslands(mScene.mToys, next, order), 2);
+    EXPECT_EQ(std::vector<int32_t>(order, order + 2), (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(next[2], 3);
+    EXPECT_EQ(next[3], 4);
+
+    t[0]->mIsland = -1;  // as a toy that found no room in the island tables
+    EXPECT_EQ(GroupIslands(mScene.mToys, next, order), 0);
+}
+
 // The velocity passes of an island: at most VelIterations, stopping when a
 // pass did no work or met no approach above MaxvABPSquared.
 TEST_F(ToyStepTest, VelocityPassesPerIsland) {
