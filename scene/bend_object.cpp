@@ -29,7 +29,7 @@ bool IsTexEnvIndex(int32_t index) { return index >= 0 && index < kTexEnvModeCoun
 
 }  // namespace
 
-BendObject::BendObject() {}
+BendObject::BendObject() = default;
 
 // ---------------------------------------------------------------------------
 // Pictures and geometry

@@ -346,7 +346,7 @@ TEST_F(RobotTest, DiffersFromDef) {
     toy->mMainTextureFn = "Toys\\toy1.png";
     EXPECT_FALSE(robot->DiffersFromDef(def));
 
-    object->mCropWidth = object->mCropHeight = 10;  // the spec gains a crop rectangle
+    object->mCropWidth = object->mCropHeight = 10;  // the texture name gains a crop rectangle
     EXPECT_TRUE(robot->DiffersFromDef(def));
     toy->mMainTextureFn = "Toys\\toy1.png:0,0,10,10";
     EXPECT_FALSE(robot->DiffersFromDef(def));
