@@ -20,4 +20,8 @@ void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
 // The Lua output lines on screen.
 void ZRKGame::DrawLuaMessages() {}
 
+// The scene's selection and the robot editor's captions.
+bool Scene::SelectRobotToyByName() { return false; }
+void Scene::DrawRobotEditorOverlay(VectorF) {}
+
 }  // namespace ZRK

@@ -108,6 +108,12 @@ public:
 
     Toy* GetSelectedToy() const;
     Robot* GetCurrentRobot() const;
+    // The robot editor's toy named like the edited definition's selected
+    // object becomes the selected toy (of the builder lists); false without a
+    // preview robot or such a toy.
+    bool SelectRobotToyByName();
+    // Rebuilds the robot editor's captions batch for a window of that size.
+    void DrawRobotEditorOverlay(VectorF windowSize);
 
     // Adds an explosion at a point; the radius is raised to 0.00001 at least, a
     // lifetime above 0 makes it expire.
