@@ -53,7 +53,7 @@ inline VectorF ResponseScratch(const Toy& toy, const VectorF& arm) {
 // when the impulse has no meaning or would not leave everything finite.
 // Raises maxApproach to the squared approach speed; b's scratch value is left
 // in scratchB.
-inline bool RespondBetweenToys(Toy& a, Toy& b, const VectorF& pointVelocity, const VectorF& armA, const VectorF& armB,
+__attribute__((always_inline)) inline bool RespondBetweenToys(Toy& a, Toy& b, const VectorF& pointVelocity, const VectorF& armA, const VectorF& armB,
                                const VectorF& normal, float bounce, float slip, float inverseMassSum,
                                const PhysicsSettings& settings, VectorF& impulseSum, VectorF& scratchB,
                                float& maxApproach) {
@@ -86,7 +86,7 @@ inline bool RespondBetweenToys(Toy& a, Toy& b, const VectorF& pointVelocity, con
 }
 
 // The same against terrain, which does not move.
-inline bool RespondAgainstTerrain(Toy& a, const VectorF& pointVelocity, const VectorF& armA, const VectorF& normal,
+__attribute__((always_inline)) inline bool RespondAgainstTerrain(Toy& a, const VectorF& pointVelocity, const VectorF& armA, const VectorF& normal,
                                   float bounce, float slip, const PhysicsSettings& settings, VectorF& impulseSum,
                                   float& maxApproach) {
     const VectorF d = pointVelocity;

@@ -33,12 +33,6 @@ const int kSpinsPerClockReading = 16;
 // The chunk index of a loop that is over: above every chunk count.
 const uint64_t kClosed = 0x7fffffff;
 
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 int64_t Nanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();

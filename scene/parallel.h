@@ -40,6 +40,13 @@ const int32_t kParallelChunkMinimum = 16;
 // The most threads of the team, the calling thread included.
 const int32_t kMaxParallelThreads = 64;
 
+// Tells the core that the thread waits spinning (one pause instruction).
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // The threads a parallel loop may use, the calling thread included: the
 // OpenMP thread setting (omp_set_num_threads, OMP_NUM_THREADS), at most
 // kMaxParallelThreads.
