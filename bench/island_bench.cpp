@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/pile_world.h"
+#include "bench/bench_scenes.h"
 #include "foundation/profiler.h"
 #include "scene/island_solver.h"
 #include "scene/joint.h"

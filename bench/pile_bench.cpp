@@ -23,11 +23,12 @@
 
 #include "foundation/profiler.h"
 #include "scene/physics_settings.h"
-#include "bench/pile_world.h"
+#include "bench/bench_scenes.h"
 #include "tests/support/toy_world.h"
 
 using namespace ZRK;
 using ZRK::bench::BuildPile;
+using ZRK::bench::HashToys;
 using ZRK::test::ToyWorld;
 
 namespace {
@@ -44,33 +45,6 @@ struct Result {
     int mIslands = 0;
     uint64_t mHash = 0;
 };
-
-// FNV-1a over raw bytes.
-void HashBytes(uint64_t& hash, const void* data, size_t size) {
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
-    }
-}
-
-// The bits of every toy's id, pose, velocities (committed and work), sleep
-// state and world outline, in list order.
-uint64_t HashToys(const Scene& scene) {
-    uint64_t hash = 14695981039346656037ull;
-    const int32_t count = scene.mToys.mToys.mCount;
-    HashBytes(hash, &count, sizeof(count));
-    for (Toy* toy : scene.mToys.mToys) {
-        const float values[] = {toy->mPosition.mX,      toy->mPosition.mY,     toy->mOrientation,
-                                toy->mVelocity.mX,      toy->mVelocity.mY,     toy->mAngularVelocity,
-                                toy->mWorkVelocity.mX,  toy->mWorkVelocity.mY, toy->mWorkAngularVelocity};
-        HashBytes(hash, &toy->mId, sizeof(toy->mId));
-        HashBytes(hash, values, sizeof(values));
-        HashBytes(hash, &toy->mSleeping, sizeof(toy->mSleeping));
-        HashBytes(hash, toy->mWorldPoints.mItems, sizeof(VectorF) * toy->mWorldPoints.mCount);
-    }
-    return hash;
-}
 
 double Seconds(int64_t counts) { return static_cast<double>(counts) / static_cast<double>(gProfiler->mFrequency); }
 

@@ -56,7 +56,7 @@ bool GrowPool(Array<T>& pool, int32_t step, int32_t& freeHead, Reset reset) {
 
 bool GridCellLists::GrowEntries() {
     return GrowPool(mEntries, mEntryGrowth > 2 ? mEntryGrowth : 2, mEntryFreeHead,
-                    [](GridCellEntry& entry, int32_t next) { entry = GridCellEntry{-1, -1, -1, next, -1}; });
+                    [](GridCellEntry& entry, int32_t next) { entry = GridCellEntry{-1, -1, -1, next, -1, nullptr}; });
 }
 
 bool GridCellLists::GrowLinks(int32_t atLeast) {
@@ -112,7 +112,7 @@ bool GridCellLists::AddLinks(int32_t object, int32_t count) {
     return true;
 }
 
-bool GridCellLists::AddEntry(int32_t link, int32_t cell) {
+bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
     if (link < 0 || link >= mLinks.mCount || cell < 0 || cell >= mCellCount) return false;
     if (mEntryFreeHead < 0 && !GrowEntries()) return false;
     int32_t index = mEntryFreeHead;
@@ -120,6 +120,7 @@ bool GridCellLists::AddEntry(int32_t link, int32_t cell) {
     mEntryFreeHead = entry.mNextOfLink;
     entry.mLink = link;
     entry.mCell = cell;
+    entry.mOwner = owner;
     entry.mPrevInCell = -1;
     entry.mNextInCell = mCellHeads[cell];
     if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = index;
@@ -142,6 +143,7 @@ void GridCellLists::UnlinkEntries(int32_t link) {
         if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = entry.mPrevInCell;
         entry.mLink = -1;
         entry.mCell = -1;
+        entry.mOwner = nullptr;
         entry.mPrevInCell = -1;
         entry.mNextInCell = -1;
         entry.mNextOfLink = mEntryFreeHead;

@@ -19,6 +19,7 @@ struct GridCellEntry {
     int32_t mNextInCell;
     int32_t mNextOfLink;
     int32_t mCell;
+    void* mOwner;  // the data of the link's object, so that a cast tells whose edge it is from the cell's list
 };
 
 // One edge of an object. Free links are chained through mNext.
@@ -95,8 +96,9 @@ public:
     // unlinked first); the object stays live without links.
     bool ReleaseLinks(int32_t object);
     // Files a link in a cell: a new entry at the front of the cell's list and of
-    // the link's entry chain. False for a bad link or cell or when the entry pool cannot grow.
-    bool AddEntry(int32_t link, int32_t cell);
+    // the link's entry chain, carrying the data of the link's object. False for
+    // a bad link or cell or when the entry pool cannot grow.
+    bool AddEntry(int32_t link, int32_t cell, void* owner = nullptr);
 
 private:
     // A worker's stamps, one per link, on cache lines of its own.
