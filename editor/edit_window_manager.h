@@ -47,6 +47,7 @@ public:
     uint8_t mResizeModes[kResizeModeCount] = {0, 0, 0, 0, 0, 0, 0, 0};  // modes 1..8; at most one set
     int32_t mGrabbed = 0;                // the window being resized
     bool mHelpShown = false;
+    bool mPageChanged = false;           // this frame copied a page that had changed
 
     EditWindowManager();
     // Deletes every window, last first, then the core.
@@ -125,8 +126,9 @@ public:
     // Asks every window for a fresh copy of its page (after a new GL context).
     void ForceRepaintAll();
 
-    // Every visible window copies its page into its texture (with a core).
-    void RenderPagesToTextures();
+    // Every visible window copies its page into its texture (with a core);
+    // whether any page had changed.
+    bool RenderPagesToTextures();
     // The windows to draw, in order, with their alpha: none while all are
     // hidden; every window but the focused one in list order (120 while one
     // has the focus, else 255), then the focused one at 255.
