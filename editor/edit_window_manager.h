@@ -125,6 +125,18 @@ public:
     // Asks every window for a fresh copy of its page (after a new GL context).
     void ForceRepaintAll();
 
+    // Writes a window layout: version 1, the window count and every window's
+    // x, y, width and height in list order. False when it cannot be written
+    // (an old file stays as it was).
+    bool SaveWindowsLayout(const std::string& path) const;
+    // Applies a window layout to the windows, each on its own: a window whose
+    // size is already the entry's moves to the entry's place; another is
+    // resized within the size limits (no longer maximised) and moved, also when
+    // the limits leave its size as it was. An entry cut short by the end of
+    // the file and entries beyond the windows are ignored; windows beyond the
+    // file's entries keep their place. False when the file cannot be read.
+    bool LoadWindowsLayout(const std::string& path);
+
     // Every visible window copies its page into its texture (with a core).
     void RenderPagesToTextures();
     // The windows to draw, in order, with their alpha: none while all are

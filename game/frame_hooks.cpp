@@ -5,13 +5,8 @@
 
 namespace ZRK {
 
-// Start-up.
-void ZRKGame::LoadEditorBuilder() {}
-void ZRKGame::SendEditPagesTheirControls() {}
-
 // The scene editor's part of the frame.
 void ZRKGame::UpdateSceneEditState() {}
-void ZRKGame::SelectEditorBuilderPage() {}
 void ZRKGame::HandlePlayMouse() {}
 void ZRKGame::ApplySceneTools() {}
 void ZRKGame::UpdateRobotEditorPreviewRobot() {}

@@ -195,6 +195,32 @@ public:
     // Lua-bound: edit mode, the robot library toggled.
     void ShowHideRobotLibrary();
 
+    // The editor builder and its files (game/zrk_game_builder.cpp).
+    // Lua-bound: the game's editor builder.
+    EdyBuilder* GetEdyBuilder() { return &mEdyBuilder; }
+    // Lua-bound: writes the builder file (with a backup of the old one); a
+    // failed save is said on screen and leaves the builder changed.
+    bool SaveEdyBuilder();
+    // Lua-bound: reads the builder file and sends the edit pages their new
+    // controls. A missing file changes nothing; a file that is not a whole
+    // builder is said on screen and changes nothing either.
+    bool LoadEdyBuilder();
+    // Lua-bound: writes layout n, the rectangle of every editor window.
+    bool SaveWindowsLayout(int n);
+    // Lua-bound: applies layout n to the editor windows when it can be read.
+    bool LoadWindowsLayout(int n);
+    // Sends every edit page that has a builder page its controls (and keeps
+    // them as the page's set-up, sent again whenever it is loaded anew).
+    void ReloadAllEdyPages();
+    // Lua-bound: sends the builder's selected page to its edit page.
+    void EdyBuilderRefresh();
+    // Lua-bound: sends the requesting edit page its controls again; nothing
+    // for a request from any other page or from outside the page bridge.
+    void RequireEdyWindowRefresh();
+    // Sends edit window i its builder page; nothing when window i is not an
+    // edit page or the builder has no page i.
+    void SendEdyPage(int32_t i);
+
     // Lua asks for a new client size; applied by the next pass.
     void AskToResizeWindow() { mWannaResizeWindow = true; }
     int GetWannaResizeWindowSizeX() const { return mWannaResizeWindowSizeX; }

@@ -4,6 +4,16 @@
 
 namespace ZRK {
 namespace lua {
+namespace {
+
+// The builder file and the layouts give Lua no result; a failed builder
+// save or load is said on screen.
+void GameSaveEdyBuilder(ZRKGame& game) { game.SaveEdyBuilder(); }
+void GameLoadEdyBuilder(ZRKGame& game) { game.LoadEdyBuilder(); }
+void GameLoadWindowsLayout(ZRKGame& game, int n) { game.LoadWindowsLayout(n); }
+void GameSaveWindowsLayout(ZRKGame& game, int n) { game.SaveWindowsLayout(n); }
+
+}  // namespace
 
 luabind::scope ZRKGameApi() {
     using G = ZRKGame;
@@ -45,7 +55,14 @@ luabind::scope ZRKGameApi() {
         .def("SetColNormal2Negate", &G::SetColNormal2Negate)
         .def("SetOldResponseFunctions", &G::SetOldResponseFunctions)
         .def("ShowHideRobotEditor", &G::ShowHideRobotEditor)
-        .def("ShowHideRobotLibrary", &G::ShowHideRobotLibrary);
+        .def("ShowHideRobotLibrary", &G::ShowHideRobotLibrary)
+        .def("GetEdyBuilder", &G::GetEdyBuilder)
+        .def("EdyBuilderRefresh", &G::EdyBuilderRefresh)
+        .def("RequireEdyWindowRefresh", &G::RequireEdyWindowRefresh)
+        .def("SaveEdyBuilder", &GameSaveEdyBuilder)
+        .def("LoadEdyBuilder", &GameLoadEdyBuilder)
+        .def("LoadWindowsLayout", &GameLoadWindowsLayout)
+        .def("SaveWindowsLayout", &GameSaveWindowsLayout);
 }
 
 }  // namespace lua
