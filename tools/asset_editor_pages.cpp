@@ -49,10 +49,10 @@ std::string With(const std::string& object, const std::string& statement) {
 }
 
 // Widths that fit the 256-pixel edit page: a label column, then the control.
-const int kLabelWidth = 92;
-const int kSliderWidth = 72;
-const int kNumberWidth = 66;
-const int kWideWidth = 212;
+const int kLabelWidth = 84;
+const int kSliderWidth = 64;
+const int kNumberWidth = 64;
+const int kWideWidth = 196;
 
 // Writes the controls of one page, each appended to the block made last.
 class PageAuthor {
@@ -84,7 +84,7 @@ public:
 
     void Number(const std::string& id, double low, double high, bool floats, const std::string& onChange,
                 const std::string& read, const std::string& hint, int width = kNumberWidth, bool newLine = true) {
-        Add("number", {Js(id), Num(low > 0 ? low : 0), std::isfinite(low) ? Num(low) : kNone,
+        Add("number", {Js(id), kNone, std::isfinite(low) ? Num(low) : kNone,
                        std::isfinite(high) ? Num(high) : kNone, kNone, Flag(floats), Js(onChange), Js(read), Js(hint),
                        Js(mBlock), Flag(newLine), Num(width), kNone});
     }
@@ -222,10 +222,10 @@ void ScenePage(PageAuthor& a) {
     a.Caption("joint SSP");
     a.Slider("joints_ssp", 0, 1, 0.01, "zrk:SetJoints_SSP($v)", "zrk:EdyUpdateSlider('$id', zrk:GetJoints_SSP())",
              "how much of a joint's drift is corrected each tick (0.14)");
-    a.Caption("MaxvABPSquared");
+    a.Caption("MaxvABPSq");
     a.Number("maxvabp", 0, INFINITY, true, "zrk:SetMaxvABPSquared($v)",
              "zrk:EdyUpdateNumber('$id', zrk:GetMaxvABPSquared())",
-             "the velocity passes stop below this squared approach velocity (40)");
+             "MaxvABPSquared: the velocity passes stop below this squared approach velocity (40)");
     a.Check("sleeping", "toys may fall asleep", true, "zrk:SetSleepingEnabled(true)", "zrk:SetSleepingEnabled(false)",
             "zrk:EdyUpdateCheckbox('$id', zrk:GetSleepingEnabled())", "sleeping toys are not stepped");
     a.Label("to every toy (set only, not read back):", true);
@@ -417,7 +417,7 @@ void ObjectPage(PageAuthor& a) {
     a.Caption("name");
     a.StringBox("toy_name", With(t, "o:SetName($v)"),
                 "local o = scene:ST() zrk:EdyUpdateStringBox('$id', o and o:GetName():GetInString() or '')",
-                "the toy's name, at most 16 characters", 112, 16);
+                "the toy's name, at most 16 characters", 104, 16);
     ShowRow(a, "position", "toy_position", t, "o:GetPosition()");
     ShowRow(a, "orientation", "toy_orientation", t, "o:GetOrientation()");
     ShowRow(a, "velocity", "toy_velocity", t, "o:GetVelocity()");
@@ -536,7 +536,7 @@ void JointPage(PageAuthor& a) {
     a.Caption("name");
     a.StringBox("joint_name", With(j, "o:SetName($v)"),
                 "local o = scene:SJ() zrk:EdyUpdateStringBox('$id', o and o:GetName():GetInString() or '')",
-                "the joint's name, at most 16 characters", 112, 16);
+                "the joint's name, at most 16 characters", 104, 16);
     ShowRow(a, "kind", "joint_kind", j, "(o:IsWorldJoint() and 'world' or (o:IsGearJoint() and 'gear' or 'pin'))");
     ShowRow(a, "of a robot", "joint_robot", j, "(o:IsLinkedToRobot() and 'Yes' or 'No')");
     ShowRow(a, "anchor A", "joint_point_a", j, "o:GetPointA()");
@@ -574,7 +574,7 @@ void RobotPage(PageAuthor& a) {
     a.Block("robot", "ROBOT DEFINITION", 0);
     a.Caption("name");
     a.StringBox("robot_name", Def("SetName($v)"), "zrk:EdyUpdateStringBox('$id', scene:SRD():GetName())",
-                "the robot's name, at most 16 characters; its file is named after it", 112, 16);
+                "the robot's name, at most 16 characters; its file is named after it", 104, 16);
     a.Caption("file");
     a.Label("-", true, 0, "zrk:EdyUpdateLabel('$id', scene:SRD():GetFileName() .. '.robot')", "robot_file");
     a.Caption("changed");
@@ -608,7 +608,7 @@ void RobotPage(PageAuthor& a) {
     a.Button("robot_object_down", "DOWN", Def("ShiftSelectedObject(false)"), "move it down the list", true);
     a.Caption("name");
     a.StringBox("robot_object_name", Def("ObjectSetName($v)"),
-                "zrk:EdyUpdateStringBox('$id', scene:SRD():ObjectGetName())", "the object's name", 112, 16);
+                "zrk:EdyUpdateStringBox('$id', scene:SRD():ObjectGetName())", "the object's name", 104, 16);
     a.Texture("robot_object_picture", "zrk:EdyUpdateTexture('$id', scene:SRD():ObjectGetTexture())",
               "the object's picture; a click gives it the texture library's picture", Def("ObjectSetTextureFromLib()"));
     a.Button("robot_object_texture", "PICTURE FROM LIBRARY", Def("ObjectSetTextureFromLib()"),
@@ -642,7 +642,7 @@ void RobotPage(PageAuthor& a) {
     a.Button("robot_joint_down", "DOWN", Def("ShiftSelectedJoint(false)"), "move it down the list", true);
     a.Caption("name");
     a.StringBox("robot_joint_name", Def("JointSetName($v)"),
-                "zrk:EdyUpdateStringBox('$id', scene:SRD():JointGetName())", "the joint's name", 112, 16);
+                "zrk:EdyUpdateStringBox('$id', scene:SRD():JointGetName())", "the joint's name", 104, 16);
     for (const char* side : {"A", "B"}) {
         const std::string s = side;
         a.Caption("object " + s);
@@ -674,7 +674,7 @@ void RobotPage(PageAuthor& a) {
     a.Button("robot_pose_down", "DOWN", Def("MoveDownSelectedPose()"), "move it down", true);
     a.Caption("pose name");
     a.StringBox("robot_pose_name", Def("SetSelectedPoseName($v)"),
-                "zrk:EdyUpdateStringBox('$id', scene:SRD():GetSelectedPoseName())", "the pose's name", 112, 16);
+                "zrk:EdyUpdateStringBox('$id', scene:SRD():GetSelectedPoseName())", "the pose's name", 104, 16);
     NumberRow(a, "pose angle", "robot_pose_angle", d, "GetSelectedPoseAngle", "SetSelectedPoseAngle", true,
               "the selected joint's angle in this pose, radians");
     FlagRow(a, "play", "robot_anim_play", d, "GetPlayingAnim", "SetPlayingAnim", "play the poses in the robot editor");
@@ -721,11 +721,11 @@ void ParticlePage(PageAuthor& a) {
     a.Button("particles_delete", "DELETE", Def("DeleteSelectedParticles()"), "delete the selected one", true);
     a.Caption("name");
     a.StringBox("particles_name", Def("ParticlesSetName($v)"),
-                "zrk:EdyUpdateStringBox('$id', scene:SRD():ParticlesGetName())", "the system's name", 112, 16);
+                "zrk:EdyUpdateStringBox('$id', scene:SRD():ParticlesGetName())", "the system's name", 104, 16);
     a.Caption("on object");
     a.StringBox("particles_object", Def("ParticlesSetLinkObjName($v)"),
                 "zrk:EdyUpdateStringBox('$id', scene:SRD():ParticlesGetLinkObjName())",
-                "the object the system moves with", 112, 16);
+                "the object the system moves with", 104, 16);
     NumberRow(a, "x", "particles_x", d, "ParticlesGetLinkObjPosX", "ParticlesSetLinkObjPosX", true, "on the object");
     NumberRow(a, "y", "particles_y", d, "ParticlesGetLinkObjPosY", "ParticlesSetLinkObjPosY", true, "on the object");
     FlagRow(a, "place in pixels", "particles_pic", d, "ParticlesGetLinkObjByPic", "ParticlesSetLinkObjByPic",
@@ -787,7 +787,7 @@ void ScenarioPage(PageAuthor& a) {
     NumberRow(a, "x", "scenario_x", s, "GetSelectedRobotPosX", "SetSelectedRobotPosX", true, "start position");
     NumberRow(a, "y", "scenario_y", s, "GetSelectedRobotPosY", "SetSelectedRobotPosY", true, "start position");
     a.Caption("add robot file");
-    a.StringBox("scenario_add", Scn("AddRobot($v)"), "", "type a robot file name (spider1.robot) and press Enter", 112);
+    a.StringBox("scenario_add", Scn("AddRobot($v)"), "", "type a robot file name (spider1.robot) and press Enter", 104);
     a.Button("scenario_delete", "DELETE", Scn("DeleteSelectedRobot()"), "take the selected robot out");
     a.Button("scenario_clear", "CLEAR", Scn("Clear()"), "take every robot out", true);
     ShowRow(a, "changed", "scenario_changed", s, "(o:GetChanged() and 'Yes' or 'No')");

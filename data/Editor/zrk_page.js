@@ -521,7 +521,7 @@ function add_number(id, value, min, max, step, acceptFloat, onChange, read, hint
     if (!floats) n = n < 0 ? Math.ceil(n) : Math.floor(n);
     return Math.min(high, Math.max(low, n));
   };
-  input.value = zrk_format(zrk_number(value, 0));
+  input.value = zrk_param(value, '') === '' ? '' : zrk_format(zrk_number(value, 0));
   var control = {type: 'number', id: id, element: input, input: input, read: read, hint: hint};
   control.set = function (v) {
     if (zrk_busy(input)) return;
