@@ -213,10 +213,10 @@ void ScenePage(PageAuthor& a) {
     a.Caption("gravity");
     a.Slider("gravity", 0, 3000, 10, "zrk:SetGravity($v)", "zrk:EdyUpdateSlider('$id', zrk:GetGravity())",
              "downward acceleration, world units per second squared (1000)");
-    a.Caption("ticks a second");
+    a.Caption("ticks/second");
     a.Number("frequency", 30, 1000, false, "zrk:SetPhysicsFrequency($v)",
              "zrk:EdyUpdateNumber('$id', zrk:GetPhysicsFrequency())", "physics ticks per second (210)");
-    a.Caption("velocity passes");
+    a.Caption("vel. passes");
     a.Number("vel_iterations", 1, 1000, false, "zrk:SetVelIterations($v)",
              "zrk:EdyUpdateNumber('$id', zrk:GetVelIterations())", "most velocity passes per island and tick (100)");
     a.Caption("joint SSP");
@@ -302,12 +302,12 @@ void ScenePage(PageAuthor& a) {
     a.Block("run", "RUN AND WINDOW", 3, true);
     a.Button("reset", "RESTART", "zrk:Reset()", "start the scene again (a new recorded run)");
     a.Button("replay", "REPLAY", "zrk:Replay()", "replay the recorded run", true);
-    a.Caption("frames a second");
+    a.Caption("fps");
     a.Label("-", true, 0, "zrk:EdyUpdateLabel('$id', zrk:GetCurrentFPS())", "fps");
-    a.Caption("window width");
+    a.Caption("window w");
     a.Number("window_w", 256, 8192, false, "zrk:SetWannaResizeWindowSizeX($v)",
              "zrk:EdyUpdateNumber('$id', zrk:GetWannaResizeWindowSizeX())", "the wanted width of the program window");
-    a.Caption("window height");
+    a.Caption("window h");
     a.Number("window_h", 256, 8192, false, "zrk:SetWannaResizeWindowSizeY($v)",
              "zrk:EdyUpdateNumber('$id', zrk:GetWannaResizeWindowSizeY())", "the wanted height of the program window");
     a.Button("resize", "RESIZE WINDOW", "zrk:AskToResizeWindow()", "give the program window the size above", true);
@@ -362,7 +362,7 @@ void TerrainPage(PageAuthor& a) {
     a.Caption("colour op");
     a.Number("sto_texcolorop", 0, 16, false, "scene:STO_SetTexColorOp($v)",
              "zrk:EdyUpdateNumber('$id', scene:STO_GetTexColorOp())", "how the texture and the colour combine");
-    a.Caption("alpha extrude");
+    a.Caption("alpha ref");
     a.Number("sto_alphaextrude", 0, 255, false, "scene:STO_SetAlphaExtrude($v)",
              "zrk:EdyUpdateNumber('$id', scene:STO_GetAlphaExtrude())", "the alpha reference of the fill");
     a.Check("sto_lighted", "lit by the lights", true, "scene:STO_SetLighted(true)", "scene:STO_SetLighted(false)",
@@ -431,7 +431,7 @@ void ObjectPage(PageAuthor& a) {
     NumberRow(a, "volume z", "toy_volume", t, "GetVolumeZ", "SetVolumeZ", true, "depth of the toy (1)", 0.001);
     ShowRow(a, "area", "toy_area", t, "o:GetArea()");
     ShowRow(a, "weight", "toy_weight", t, "o:GetWeight()");
-    ShowRow(a, "weight at start", "toy_orig_weight", t, "o:GetOrigWeight()");
+    ShowRow(a, "start weight", "toy_orig_weight", t, "o:GetOrigWeight()");
     ShowRow(a, "inertia", "toy_inertia", t, "o:GetMomentOfInertia()");
 
     a.Block("toy_material", "SURFACE AND AIR", 2);
@@ -441,7 +441,7 @@ void ObjectPage(PageAuthor& a) {
              0, 1, 0.01, "bounce off terrain (0.13)");
     FloatRow(a, "slippery", "toy_slippery", t, "GetSlippery", "SetSlippery", 0, 1, 0.01, "0 full friction, 1 none");
     FloatRow(a, "air friction", "toy_air", t, "GetAirFriction", "SetAirFriction", 0, 2, 0.01, "(0.2)");
-    FloatRow(a, "air spin friction", "toy_air_spin", t, "GetAirAngularFriction", "SetAirAngularFriction", 0, 2, 0.01,
+    FloatRow(a, "air spin", "toy_air_spin", t, "GetAirAngularFriction", "SetAirAngularFriction", 0, 2, 0.01,
              "(0.2)");
     FloatRow(a, "motion blur", "toy_blur", t, "GetMotionBlurIntensity", "SetMotionBlurIntensity", 0, 1, 0.01,
              "the ghosts drawn behind a fast toy (1)");
@@ -460,23 +460,23 @@ void ObjectPage(PageAuthor& a) {
     a.Block("toy_dents", "DENTS", 4, true);
     FlagRow(a, "dents", "toy_plastic", t, "GetAllowPlasticDeform", "SetAllowPlasticDeform", "hits dent the toy");
     NumberRow(a, "dent power", "toy_deform_power", t, "GetDeformPower", "SetDeformPower", true, "(1)");
-    NumberRow(a, "impulse to dent", "toy_deform_impulse", t, "GetMinimalImpulseToDeform", "SetMinimalImpulseToDeform",
+    NumberRow(a, "dent impulse", "toy_deform_impulse", t, "GetMinimalImpulseToDeform", "SetMinimalImpulseToDeform",
               true, "(100)");
-    NumberRow(a, "bullet resistance", "toy_bullet", t, "GetBulletDeformResistance", "SetBulletDeformResistance", true,
+    NumberRow(a, "vs bullets", "toy_bullet", t, "GetBulletDeformResistance", "SetBulletDeformResistance", true,
               "(1)");
     ShowRow(a, "dented", "toy_deformed", t, "o:GetDeformedHowMuch()");
     ShowRow(a, "dents", "toy_deformed_count", t, "o:GetDeformedCount()");
 
     a.Block("toy_break", "BREAKING", 5, true);
-    NumberRow(a, "hull breaks at", "toy_break_hull", t, "GetMinimalImpulseToBreakHull", "SetMinimalImpulseToBreakHull",
+    NumberRow(a, "hull breaks", "toy_break_hull", t, "GetMinimalImpulseToBreakHull", "SetMinimalImpulseToBreakHull",
               true, "impulse that breaks the hull (1000)");
-    NumberRow(a, "core breaks at", "toy_break_core", t, "GetMinimalImpulseToBreakCore", "SetMinimalImpulseToBreakCore",
+    NumberRow(a, "core breaks", "toy_break_core", t, "GetMinimalImpulseToBreakCore", "SetMinimalImpulseToBreakCore",
               true, "impulse that breaks the core (10000)");
     FlagRow(a, "core breaks too", "toy_break_core_too", t, "GetBreakToyCoreToo", "SetBreakToyCoreToo",
             "a break may split the core");
     FloatRow(a, "line shifter", "toy_break_shift", t, "GetBreakLineDirectionShifter", "SetBreakLineDirectionShifter",
              0, 1, 0.01, "(0.1)");
-    FloatRow(a, "line randomizer", "toy_break_random", t, "GetBreakLineRandomizer", "SetBreakLineRandomizer", 0, 1,
+    FloatRow(a, "line random", "toy_break_random", t, "GetBreakLineRandomizer", "SetBreakLineRandomizer", 0, 1,
              0.01, "(0.5)");
     NumberRow(a, "more parts", "toy_break_parts", t, "GetBreakToyToMoreParts", "SetBreakToyToMoreParts", false,
               "extra pieces a break makes", 0, 16);
@@ -491,9 +491,9 @@ void ObjectPage(PageAuthor& a) {
               "(1)");
     FlagRow(a, "RK4", "toy_ed_rk4", t, "GetEDEDDoRK4", "SetEDDoRK4", "fourth-order steps");
     FlagRow(a, "vectored springs", "toy_ed_vectored", t, "GetEDVectoredSprings", "SetEDVectoredSprings", "");
-    FloatRow(a, "distribute vel", "toy_ed_distribute", t, "GetEDDistributeVelocities", "SetEDDistributeVelocities", 0,
+    FloatRow(a, "distrib. vel", "toy_ed_distribute", t, "GetEDDistributeVelocities", "SetEDDistributeVelocities", 0,
              1, 0.01, "(0)");
-    NumberRow(a, "spring power x", "toy_ed_power", t, "GetEDSpringsPowerMultiplier", "SetEDSpringsPowerMultiplier",
+    NumberRow(a, "spring mult", "toy_ed_power", t, "GetEDSpringsPowerMultiplier", "SetEDSpringsPowerMultiplier",
               true, "(1)");
     FloatRow(a, "damping", "toy_ed_damping", t, "GetEDSpringsDumping", "SetEDSpringsDumping", 0, 1, 0.001, "(0.99)");
     FlagRow(a, "keep area", "toy_ed_area", t, "GetEDAreaPreservationDeform", "SetEDAreaPreservationDeform", "");
@@ -559,7 +559,7 @@ void JointPage(PageAuthor& a) {
 
     a.Block("joint_measured", "MEASURED", 3, true);
     ShowRow(a, "error", "joint_error", j, "o:GetConstraintSqrL()");
-    ShowRow(a, "largest error", "joint_max_error", j, "o:GetMaxConstraintReachedSqrL()");
+    ShowRow(a, "top error", "joint_max_error", j, "o:GetMaxConstraintReachedSqrL()");
     a.Button("joint_null", "RESET", With(j, "o:NullMeasuredStuff()"), "start measuring again", true);
 
     a.Block("joint_keys", "MOUSE", 4, true);
@@ -686,7 +686,7 @@ void RobotPage(PageAuthor& a) {
     a.StringBox("robot_anim_to", Def("SetAnimToPose($v)"),
                 "zrk:EdyUpdateStringBox('$id', scene:SRD():GetAnimToPose())", "the last pose played", 80, 16);
     a.Button("robot_anim_to_sel", "= SEL", Def("SetAnimToPoseSelected()"), "the selected pose", true);
-    NumberRow(a, "poses a second", "robot_anim_fps", d, "GetAnimFPS", "SetAnimFPS", true, "", 0);
+    NumberRow(a, "poses/second", "robot_anim_fps", d, "GetAnimFPS", "SetAnimFPS", true, "", 0);
     FlagRow(a, "smooth", "robot_anim_smooth", d, "GetAnimSmooth", "SetAnimSmooth", "ease between the poses");
 
     a.Block("robot_scripts", "SCRIPTS AND NOTES", 5, true);
@@ -750,7 +750,7 @@ void LayersPage(PageAuthor& a) {
     a.Label("The 27 depth layers -13 to 13 have no Lua entries of their own. In the terrain mode Ctrl+Home and "
             "Ctrl+End move the selected terrain objects a layer down or up.",
             true);
-    ShowRow(a, "selected is on", "layers_sto_layer", "scene:STO()", "scene:STO_GetLayer()");
+    ShowRow(a, "on layer", "layers_sto_layer", "scene:STO()", "scene:STO_GetLayer()");
     a.Block("layers_draw", "TERRAIN DRAWING", 1);
     static const char* const kOptions[][2] = {
         {"mTerrain", "terrain"},
@@ -786,7 +786,7 @@ void ScenarioPage(PageAuthor& a) {
     ShowRow(a, "robots", "scenario_count", s, "o:GetRobotsCount()");
     NumberRow(a, "x", "scenario_x", s, "GetSelectedRobotPosX", "SetSelectedRobotPosX", true, "start position");
     NumberRow(a, "y", "scenario_y", s, "GetSelectedRobotPosY", "SetSelectedRobotPosY", true, "start position");
-    a.Caption("add robot file");
+    a.Caption("add robot");
     a.StringBox("scenario_add", Scn("AddRobot($v)"), "", "type a robot file name (spider1.robot) and press Enter", 104);
     a.Button("scenario_delete", "DELETE", Scn("DeleteSelectedRobot()"), "take the selected robot out");
     a.Button("scenario_clear", "CLEAR", Scn("Clear()"), "take every robot out", true);
