@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "editor/edit_window_manager.h"
+#include "editor/edy_builder.h"
 #include "editor/page_bridge.h"
+#include "foundation/byte_stream.h"
 #include "foundation/os_files.h"
 #include "render/texture.h"
 #include "tests/support/editor_textures.h"
@@ -63,10 +65,23 @@ std::vector<pid_t> ProcessesMentioning(const std::string& text, const std::vecto
 
 bool AnyProcessMentions(const std::string& text) { return !ProcessesMentioning(text).empty(); }
 
-// Answers as Lua would for the few chunks these tests send.
+// Answers as Lua would for the few chunks these tests send. With a manager
+// it also gives back the mark that ends a chunk of an edit page's reads, as
+// the engine's zrk:EdyUpdateLabel would, unless the chunk calls fail().
 class RecordingLua : public test::StackLua {
+public:
+    EditWindowManager* mEchoMarks = nullptr;
+
 protected:
     bool Leave(const std::string& text) override {
+        const std::string mark = "zrk:EdyUpdateLabel('zrk_read_done','";
+        const size_t at = text.find(mark);
+        if (mEchoMarks && at != std::string::npos) {
+            if (text.find("fail()") != std::string::npos) return false;
+            const std::string n = text.substr(at + mark.size(), text.find('\'', at + mark.size()) - at - mark.size());
+            mEchoMarks->mCurrentScriptWindow->QueueJavascript("update_label('zrk_read_done','" + n + "');");
+            return true;
+        }
         if (text == "return 1,2,3") {
             mStack = {"1", "2", "3"};
         } else if (text == "return \"it's\"") {
@@ -278,6 +293,212 @@ TEST_F(BrowserTest, CallsWaitForTheLoadAndOneFailingCallStopsNoOther) {
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(PassUntil([&] { return mLua.mRuns.back() == "answered()"; }));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+}
+
+// The edit page's side of the controls in the real page: the shared script's
+// constructors build them from a page script, their values come through the
+// update calls, and what the user does goes out as the control's Lua.
+class EditPageTest : public BrowserTest {
+protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        for (const char* file : {"zrk_page.js", "zrk_page.css", "zrk_edit_object.html"})
+            ASSERT_TRUE(CopyProjectPage(mPages, file));
+        mWindow = OpenWindow(kEditWindowEditPage, FromNativePath(mPages.GetPath("zrk_edit_object.html")), 256, 600);
+        ASSERT_NE(mWindow, nullptr);
+        mManager.mFocus = mManager.mWindows.IndexOf(mWindow);
+        mLua.mEchoMarks = &mManager;
+        mIn.Reset();
+    }
+    // Sends the page its controls, made from typed calls (and raw scripts).
+    void SendControls(const std::vector<std::string>& calls) {
+        EdyBuilder builder;
+        for (const std::string& call : calls) {
+            if (call.rfind("add_", 0) == 0) {
+                builder.MyConvert(call);
+            } else {
+                builder.AddNewControl("javascript");
+                builder.SetControlParam(0, call);
+            }
+        }
+        mWindow->SetPageScript("reload_edy_page(" + builder.GetPageScript(0) + ");");
+    }
+    std::string Page(const std::u16string& expression) { return Ask(mWindow, expression.c_str()); }
+    // Clicks the page at (x, y) through the input pass's injection.
+    void Click(int32_t x, int32_t y) {
+        MouseState* mouse = mIn.mMice[0];
+        mouse->Motion(100 + x, 50 + y);
+        mManager.InjectMouse(mIn);
+        mIn.ClearFrame();
+        mouse->ButtonDown(SDL_BUTTON_LEFT, mTicks += 1000);
+        mManager.InjectMouse(mIn);
+        mIn.ClearFrame();
+        mouse->ButtonUp(SDL_BUTTON_LEFT);
+        mManager.InjectMouse(mIn);
+        mIn.ClearFrame();
+    }
+    // The page point "x,y" of a control's element, a few pixels in from its left.
+    std::pair<int32_t, int32_t> Where(const std::u16string& element) {
+        const std::string at = Page(u"(function(){var r=" + element +
+                                    u".getBoundingClientRect();return Math.round(r.left+4)+','+"
+                                    u"Math.round(r.top+r.height/2);})()");
+        const size_t comma = at.find(',');
+        if (comma == std::string::npos) return {-1, -1};
+        return {std::atoi(at.c_str()), std::atoi(at.c_str() + comma + 1)};
+    }
+    bool Ran(const std::string& text) {
+        for (const std::string& run : mLua.mRuns)
+            if (run == text) return true;
+        return false;
+    }
+
+    EditWindow* mWindow = nullptr;
+    InputDevices mIn;
+    uint32_t mTicks = 0;
+};
+
+TEST_F(EditPageTest, ControlsShowTheEngineValuesAndSendTheirLua) {
+    SendControls({
+        "throw new Error('a broken item stops no other');",
+        "add_block(\"blk\", \"A BLOCK\")",
+        "add_slider(\"it's\", 0, 0, 1, 0.01, \"t:SetRestitution($v)\", \"up('$id', t:GetRestitution())\", \"\", "
+        "\"blk\", true, 120)",
+        "add_slider(\"broken\", 0, 0, 1, 0.01, \"\", \"\", \"\", \"no_such_block\"",  // cut short: still made
+        "add_checkbox(\"chk\", \"on\", false, \"set('$id', $v)\", \"clear('$id', $v)\", \"\", \"\", \"blk\", true)",
+        "add_stringbox(\"name\", \"\", \"t:SetName($v) t:Keep($e)\", \"\", \"\", \"blk\", true, 150)",
+        "add_label(\"lbl\", \"before\", \"\", \"\", \"blk\", true)",
+        "add_number(\"num\", 3, 0, 10, 1, false, \"n($v)\", \"\", \"\", \"blk\", true)",
+        "add_listbox(\"list\", 4, 150, \"\", \"pick($v)\", \"\", \"\", \"\", \"\", \"blk\", true)",
+        "add_color(\"c'1\", \"fill\", 20, 10, \"t:SetColor($v)\", \"\", \"\", \"blk\", true)",
+        "add_button(\"btn\", \"GO\", 0, 0, \"go()\", \"\", \"\", \"blk\", true, \"vis('$id')\")",
+    });
+    ASSERT_TRUE(PassUntil([&] { return Page(u"String(zrk_control_list.length)") == "10"; }))
+        << Page(u"String(zrk_control_list.length)");
+    EXPECT_EQ(Page(u"document.querySelector('.zrk-block-head').textContent"), "A BLOCK");
+    // The reads went out together, each in its own block, the id escaped.
+    ASSERT_TRUE(PassUntil([&] {
+        for (const std::string& run : mLua.mRuns)
+            if (run.find("do up('it\\'s', t:GetRestitution()) end do vis('btn') end ") == 0) return true;
+        return false;
+    }));
+
+    // Values from the engine.
+    mWindow->QueueJavascript("update_slider('it\\'s','0.2500');");
+    mWindow->QueueJavascript("update_checkbox('chk','true');");
+    mWindow->QueueJavascript("update_textbox('name','it%27s%20a%20name');");
+    mWindow->QueueJavascript("update_label('lbl','1,2..3,4');");
+    mWindow->QueueJavascript("update_number('num','7');");
+    mWindow->QueueJavascript("update_listbox('list',['%61','b%20c','%64'],1);");
+    mWindow->QueueJavascript("update_color('c\\'1','10','20','30');");
+    mWindow->QueueJavascript("disable_button('btn');");
+    mWindow->QueueJavascript("update_button('btn','STOP');");
+    mWindow->QueueJavascript("update_slider('nobody','1');");
+    ASSERT_TRUE(PassUntil([&] { return Page(u"zrk_controls['btn'].element.textContent") == "STOP"; }));
+    EXPECT_EQ(Page(u"zrk_controls[\"it's\"].input.value"), "0.25");
+    EXPECT_EQ(Page(u"String(zrk_controls['chk'].input.checked)"), "true");
+    EXPECT_EQ(Page(u"zrk_controls['name'].input.value"), "it's a name");
+    EXPECT_EQ(Page(u"zrk_controls['lbl'].element.textContent"), "1,2..3,4");
+    EXPECT_EQ(Page(u"zrk_controls['num'].input.value"), "7");
+    EXPECT_EQ(Page(u"document.querySelector('.zrk-selected').textContent"), "b c");
+    EXPECT_EQ(Page(u"zrk_controls[\"c'1\"].rgba.join(',')"), "10,20,30,255");
+    EXPECT_EQ(Page(u"String(zrk_controls['btn'].element.disabled)"), "true");
+
+    // The user's changes: the check box, a list line, the colour.
+    auto box = Where(u"zrk_controls['chk'].input");
+    Click(box.first, box.second);
+    ASSERT_TRUE(PassUntil([&] { return Ran("clear('chk', false)"); }));
+    auto line = Where(u"document.querySelectorAll('.zrk-listbox-line')[2]");
+    Click(line.first + 10, line.second);
+    ASSERT_TRUE(PassUntil([&] { return Ran("pick(2)"); }));
+    auto swatch = Where(u"zrk_controls[\"c'1\"].element");
+    Click(swatch.first, swatch.second);
+    ASSERT_TRUE(PassUntil([&] {
+        return Ran("ZrkColorCallbacks = ZrkColorCallbacks or {} ZrkColorCallbacks['c\\'1'] = function(c) "
+                   "t:SetColor(c) end zrk:ColorPickStart('c\\'1', ColorRGBA(10,20,30,255))");
+    }));
+    // Typed text reaches the Lua whole, decoded and encoded.
+    auto name = Where(u"zrk_controls['name'].input");
+    Click(name.first, name.second);
+    for (int32_t key : {SDLK_END, SDLK_x}) {
+        SDL_KeyboardEvent event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = SDL_KEYDOWN;
+        event.keysym.sym = static_cast<SDLKey>(key);
+        event.keysym.unicode = static_cast<uint16_t>(key == SDLK_x ? 'x' : 0);
+        mManager.ForwardKey(event);
+        event.type = SDL_KEYUP;
+        event.keysym.unicode = 0;
+        mManager.ForwardKey(event);
+    }
+    SDL_KeyboardEvent enter;
+    std::memset(&enter, 0, sizeof(enter));
+    enter.type = SDL_KEYDOWN;
+    enter.keysym.sym = SDLK_RETURN;
+    enter.keysym.unicode = 13;
+    mManager.ForwardKey(enter);
+    ASSERT_TRUE(PassUntil([&] {
+        return Ran("t:SetName(zrk:UnEscapeString('it%27s%20a%20namex')) t:Keep('it%27s%20a%20namex')");
+    }));
+
+    // Dragging the slider sends its new value.
+    auto knob = Where(u"zrk_controls[\"it's\"].input");
+    MouseState* mouse = mIn.mMice[0];
+    mouse->Motion(100 + knob.first + 26, 50 + knob.second);
+    mManager.InjectMouse(mIn);
+    mIn.ClearFrame();
+    mouse->ButtonDown(SDL_BUTTON_LEFT, mTicks += 1000);
+    mManager.InjectMouse(mIn);
+    mIn.ClearFrame();
+    mouse->Motion(100 + knob.first + 60, 50 + knob.second);
+    mManager.InjectMouse(mIn);
+    mIn.ClearFrame();
+    mouse->ButtonUp(SDL_BUTTON_LEFT);
+    mManager.InjectMouse(mIn);
+    mIn.ClearFrame();
+    ASSERT_TRUE(PassUntil([&] {
+        for (const std::string& run : mLua.mRuns)
+            if (run.rfind("t:SetRestitution(0.", 0) == 0) return run != "t:SetRestitution(0.25)";
+        return false;
+    }));
+}
+
+TEST_F(EditPageTest, AReadThatFailsGoesAloneAndDelaysNoOther) {
+    SendControls({
+        "add_label(\"a\", \"\", \"first()\")",
+        "add_label(\"b\", \"\", \"fail()\")",
+        "add_label(\"c\", \"\", \"last()\")",
+    });
+    ASSERT_TRUE(PassUntil([&] { return Page(u"String(zrk_control_list.length)") == "3"; }));
+    // Together first; once that chunk failed, the good reads go together
+    // again and the failing one goes alone after them.
+    ASSERT_TRUE(PassUntil([&] {
+        bool together = false;
+        for (const std::string& run : mLua.mRuns) {
+            if (run.find("do first() end do last() end zrk:EdyUpdateLabel") == 0) together = true;
+            if (together && run.find("do fail() end zrk:EdyUpdateLabel") == 0) return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(mLua.mRuns.front().find("do first() end do fail() end do last() end"), 0u);
+}
+
+// The committed builder file's object page builds whole in the real page,
+// each block with its controls.
+TEST_F(EditPageTest, TheCommittedObjectPageBuildsWhole) {
+    ByteStream stream;
+    ASSERT_TRUE(stream.LoadFromFile(FromNativePath(ZRK_SOURCE_DIR "/data/Editor/zrk_editor_builder.zrk")));
+    EdyBuilder builder;
+    ASSERT_TRUE(builder.Read(stream));
+    int32_t made = 0;
+    for (const EdyControl* control : builder.mPages[2]->mControls)
+        if (control->mType != "javascript") ++made;
+    mWindow->SetPageScript("reload_edy_page(" + builder.GetPageScript(2) + ");");
+    ASSERT_TRUE(PassUntil([&] { return Page(u"String(zrk_control_list.length)") == std::to_string(made); }))
+        << Page(u"String(zrk_control_list.length)") << " of " << made;
+    EXPECT_EQ(Page(u"String(zrk_panel().querySelectorAll('.zrk-block-body input[type=range]').length)"), "10");
+    // Every control lies in a block of the page.
+    EXPECT_EQ(Page(u"String(zrk_panel().children.length === zrk_panel().querySelectorAll('.zrk-block').length)"),
+              "true");
 }
 
 TEST_F(BrowserTest, ShuttingDownLeavesNoProcessOrProfile) {
