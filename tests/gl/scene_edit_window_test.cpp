@@ -117,7 +117,7 @@ void EditInsideTheTree() {
     ASSERT_TRUE(Frames(*game));
 
     // A click on a hill selects it.
-    VectorI at;
+    VectorI at(0, 0);
     const int32_t index = FindLoneHill(*game, at);
     ASSERT_GE(index, 0) << "no hill stands alone in the view";
     PushMouseMotion(at.mX, at.mY);
