@@ -12,17 +12,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 
 #include "foundation/files.h"
 #include "game/zrk_game.h"
 #include "scene/scene_file.h"
+#include "tests/support/game_passes.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/temp_data_tree.h"
 
 using namespace ZRK;
+using ZRK::test::PassUntil;
 using ZRK::test::PushKey;
 using ZRK::test::PushMouseButton;
 using ZRK::test::PushMouseMotion;
@@ -31,21 +32,8 @@ namespace {
 
 const char* const kInsideTreeVariable = "ZRK_SCENE_EDIT_IN_TREE";
 
-bool PassUntil(ZRKGame& game, const std::function<bool()>& done, int seconds = 10) {
-    int exitCode = 0;
-    for (int i = 0; i < seconds * 100 && !done(); ++i) {
-        if (!game.RunPass(&exitCode)) return false;
-        usleep(10000);
-    }
-    return done();
-}
-
-// Runs passes until the scene has stepped a few ticks, so that every event
-// pushed before has gone through a frame with due ticks.
-bool Frames(ZRKGame& game, int ticks = 6) {
-    const int32_t until = game.mTick + ticks;
-    return PassUntil(game, [&] { return game.mTick >= until; });
-}
+// A few frames with due ticks.
+bool Frames(ZRKGame& game, int ticks = 6) { return test::RunTicks(game, ticks); }
 
 bool BoundsHold(const BendObject& object, VectorF p) {
     const RectF& b = object.mFillBatch.mBounds;
