@@ -175,7 +175,7 @@ void Scene::ApplySceneEditTools() {
                 break;
             }
             if (!AddToy("", nullptr, picture, mouse, 0.0f, VectorF(0, 0), 0.0f, 0.0f, VectorF(1, 1), 1.0f, true, 0.0f))
-                s.mFailure = "NO ROOM FOR ANOTHER TOY";
+                s.mFailure = "TOY NOT ADDED: " + picture;
             break;
         }
         case kEditJoint:
