@@ -1,0 +1,18 @@
+// The texts written over the game view that the scene does not build itself:
+// the last Lua output lines. The scene's own texts (HUD, log panel, statistics
+// overlay, messages, robot editor captions) are Scene methods (scene/scene.h).
+#pragma once
+
+#include <cstdint>
+
+namespace ZRK {
+
+class LuaManager;
+class Scene;
+
+// Rebuilds the scene's Lua output batch: the stored output lines at x 50, the
+// newest lowest at y = window height - 20, each older one 12 pixels higher.
+// Empty without a Lua host.
+void DrawLuaOutputLines(Scene& scene, const LuaManager* lua, int32_t windowHeight);
+
+}  // namespace ZRK
