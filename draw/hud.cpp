@@ -15,15 +15,6 @@ namespace ZRK {
 
 namespace {
 
-const ColorRGBA kWhite(255, 255, 255, 255);
-const ColorRGBA kGreen(0, 255, 0, 255);
-const ColorRGBA kYellow(255, 255, 0, 255);
-const ColorRGBA kRed(255, 0, 0, 255);
-const ColorRGBA kBlue(0, 0, 255, 255);
-const ColorRGBA kCyan(0, 255, 255, 255);
-const ColorRGBA kViolet(100, 0, 255, 255);
-const ColorRGBA kShadow(60, 60, 0, 255);
-
 constexpr float kSmall = 8.0f;   // glyph size of most texts
 constexpr float kLarge = 12.0f;  // glyph size of titles and big messages
 constexpr float kLeft = 15.0f;   // left edge of the HUD's column
@@ -78,9 +69,9 @@ struct OverlayTitle {
 };
 
 const OverlayTitle kOverlayTitles[] = {
-    {"OBJECT WEIGHTS", kGreen},     {"OBJECT AREAS", kYellow},       {"IMPULSES", kBlue},
-    {"PENETRATION SPRINGS", kRed},  {"JOINTS", kCyan},               {"VELOCITIES", kBlue},
-    {"DEFORMED HOW MUCH", kBlue},   {"MOMENT OF INERTIA", kGreen},
+    {"OBJECT WEIGHTS", kHudGreen},     {"OBJECT AREAS", kHudYellow},       {"IMPULSES", kHudBlue},
+    {"PENETRATION SPRINGS", kHudRed},  {"JOINTS", kHudCyan},               {"VELOCITIES", kHudBlue},
+    {"DEFORMED HOW MUCH", kHudBlue},   {"MOMENT OF INERTIA", kHudGreen},
 };
 constexpr int32_t kJointsOverlay = 5;
 constexpr int32_t kLastOverlay = 8;
@@ -126,19 +117,19 @@ private:
 void AddToyLabels(OverlayLabels& labels, const Toy& toy, int32_t kind) {
     switch (kind) {
         case 1:
-            labels.Add(labels.Number(toy.mMass), toy.mPosition, kGreen);
+            labels.Add(labels.Number(toy.mMass), toy.mPosition, kHudGreen);
             break;
         case 2:
-            labels.Add(labels.Number(toy.mArea), toy.mPosition, kYellow);
+            labels.Add(labels.Number(toy.mArea), toy.mPosition, kHudYellow);
             break;
         case 3: {
             const int32_t points = toy.mWorldPoints.mCount;
             for (const ContactRecord& contact : toy.mPointContacts) {
                 if (contact.mPointIndex < 0 || contact.mPointIndex >= points) continue;
-                labels.Add(labels.Number(contact.mImpulse.GetLength()), toy.mWorldPoints[contact.mPointIndex], kBlue);
+                labels.Add(labels.Number(contact.mImpulse.GetLength()), toy.mWorldPoints[contact.mPointIndex], kHudBlue);
             }
             for (const ContactRecord& contact : toy.mLineContacts)
-                labels.Add(labels.Number(contact.mImpulse.GetLength()), contact.mPoint, kCyan);
+                labels.Add(labels.Number(contact.mImpulse.GetLength()), contact.mPoint, kHudCyan);
             break;
         }
         case 4: {
@@ -148,19 +139,19 @@ void AddToyLabels(OverlayLabels& labels, const Toy& toy, int32_t kind) {
                                                                                       : toy.mDeformMotion.mCount;
             for (int32_t i = 0; i < points; ++i) {
                 const float spring = 100.0f * toy.mDeformMotion[i].GetLength();
-                if (spring > 0.01f) labels.Add(labels.Number(spring), toy.mWorldPoints[i], kRed);
+                if (spring > 0.01f) labels.Add(labels.Number(spring), toy.mWorldPoints[i], kHudRed);
             }
             break;
         }
         case 6:
-            labels.Add(labels.Number(toy.mVelocity.mX) + ", " + labels.Number(toy.mVelocity.mY), toy.mPosition, kBlue);
-            labels.Add(labels.Number(toy.mAngularVelocity) + " RAD", toy.mPosition, kViolet, 10.0f);
+            labels.Add(labels.Number(toy.mVelocity.mX) + ", " + labels.Number(toy.mVelocity.mY), toy.mPosition, kHudBlue);
+            labels.Add(labels.Number(toy.mAngularVelocity) + " RAD", toy.mPosition, kHudViolet, 10.0f);
             break;
         case 7:
-            labels.Add(labels.Number(toy.mMesh.mDeformedHowMuch), toy.mPosition, kBlue);
+            labels.Add(labels.Number(toy.mMesh.mDeformedHowMuch), toy.mPosition, kHudBlue);
             break;
         case 8:
-            labels.Add(labels.Number(toy.mInertia), toy.mPosition, kGreen);
+            labels.Add(labels.Number(toy.mInertia), toy.mPosition, kHudGreen);
             break;
         default:
             break;
@@ -182,20 +173,20 @@ void Scene::DrawHud() {
     const float h = mCamera.mViewHeightF;
 
     if (gameMode)
-        AppendText(hud, "GAME MODE", VectorF(kLeft, 15), kLarge, kGreen);
+        AppendText(hud, "GAME MODE", VectorF(kLeft, 15), kLarge, kHudGreen);
     else
-        AppendText(hud, "EDIT MODE", VectorF(kLeft, 15), kLarge, kYellow);
-    AppendText(hud, "F1: HELP", VectorF(kLeft, 35), kSmall, kWhite);
-    AppendText(hud, "F2: GAME MODE / EDIT MODE", VectorF(kLeft, 47), kSmall, kWhite);
+        AppendText(hud, "EDIT MODE", VectorF(kLeft, 15), kLarge, kHudYellow);
+    AppendText(hud, "F1: HELP", VectorF(kLeft, 35), kSmall, kHudWhite);
+    AppendText(hud, "F2: GAME MODE / EDIT MODE", VectorF(kLeft, 47), kSmall, kHudWhite);
     const std::string fps = gProfiler ? gProfiler->FormatValue(kProfilerFpsRendered) : std::string();
-    AppendText(hud, "FPS: " + fps, VectorF(kLeft, 59), kSmall, kWhite);
+    AppendText(hud, "FPS: " + fps, VectorF(kLeft, 59), kSmall, kHudWhite);
     float y = 79.0f;
 
     if (gameMode) {
-        AppendText(hud, "ROBOT CONTROL:", VectorF(kLeft, 79), kSmall, kGreen);
-        AppendText(hud, "W,S,A,D,SPACE BAR,ENTER & MOUSE", VectorF(kLeft, 91), kSmall, kWhite);
-        AppendText(hud, "SELECT NEXT, PREVIOUS ROBOT: E,Q", VectorF(kLeft, 103), kSmall, kWhite);
-        AppendText(hud, "F9: RESET LEVEL", VectorF(kLeft, 115), kSmall, kWhite);
+        AppendText(hud, "ROBOT CONTROL:", VectorF(kLeft, 79), kSmall, kHudGreen);
+        AppendText(hud, "W,S,A,D,SPACE BAR,ENTER & MOUSE", VectorF(kLeft, 91), kSmall, kHudWhite);
+        AppendText(hud, "SELECT NEXT, PREVIOUS ROBOT: E,Q", VectorF(kLeft, 103), kSmall, kHudWhite);
+        AppendText(hud, "F9: RESET LEVEL", VectorF(kLeft, 115), kSmall, kHudWhite);
         y = 147.0f;
     }
 
@@ -204,36 +195,36 @@ void Scene::DrawHud() {
     } else if (!gameMode) {
         const int32_t editWhat = mEditState.mEditWhat;
         AppendText(hud, "edit what keys: 0..9", VectorF(kLeft, 79), kSmall,
-                   editWhat == kTestsEditMode ? kYellow : kWhite);
+                   editWhat == kTestsEditMode ? kHudYellow : kHudWhite);
         if (editWhat == kScenarioEditMode) {
-            AppendText(hud, "SCENARIO EDITING FUNCTION KEYS:", VectorF(kLeft, 107), kSmall, kYellow);
-            AppendText(hud, "MOUSE CLICK: SELECT ROBOT", VectorF(kLeft, 123), kSmall, kWhite);
-            AppendText(hud, "INSERT: ADD ROBOT AT MOUSE POSITION", VectorF(kLeft, 135), kSmall, kWhite);
-            AppendText(hud, "DELETE: DELETE SELECTED ROBOT", VectorF(kLeft, 147), kSmall, kWhite);
+            AppendText(hud, "SCENARIO EDITING FUNCTION KEYS:", VectorF(kLeft, 107), kSmall, kHudYellow);
+            AppendText(hud, "MOUSE CLICK: SELECT ROBOT", VectorF(kLeft, 123), kSmall, kHudWhite);
+            AppendText(hud, "INSERT: ADD ROBOT AT MOUSE POSITION", VectorF(kLeft, 135), kSmall, kHudWhite);
+            AppendText(hud, "DELETE: DELETE SELECTED ROBOT", VectorF(kLeft, 147), kSmall, kHudWhite);
             AppendText(hud, "I: SET SELECTED ROBOT START POSITION AT MOUSE POS", VectorF(kLeft, 159), kSmall,
-                       kWhite);
-            AppendText(hud, "F8: OPEN ROBOT LIBRARY", VectorF(kLeft, 171), kSmall, kWhite);
+                       kHudWhite);
+            AppendText(hud, "F8: OPEN ROBOT LIBRARY", VectorF(kLeft, 171), kSmall, kHudWhite);
         }
     }
 
     if (mPaused) {
         const float top = 0.3f * h;
-        AppendText(hud, "PAUSED", VectorF(0.5f * w - 36.0f, top), kLarge, kWhite);
-        AppendText(hud, "(press P to resume)", VectorF(0.5f * w - 74.0f, top + 16.0f), kSmall, kWhite);
+        AppendText(hud, "PAUSED", VectorF(0.5f * w - 36.0f, top), kLarge, kHudWhite);
+        AppendText(hud, "(press P to resume)", VectorF(0.5f * w - 74.0f, top + 16.0f), kSmall, kHudWhite);
     }
 
     if (mReplaying) {
-        AppendText(hud, "PLAYING A RECORDING NOW", VectorF(600, 10), kSmall, kGreen);
+        AppendText(hud, "PLAYING A RECORDING NOW", VectorF(600, 10), kSmall, kHudGreen);
         if (mDeterminismOK)
-            AppendText(hud, "DETERMINISM OK", VectorF(600, 20), kSmall, kGreen);
+            AppendText(hud, "DETERMINISM OK", VectorF(600, 20), kSmall, kHudGreen);
         else
-            AppendText(hud, "DETERMINISM CORRUPTED", VectorF(600, 20), kSmall, kRed);
+            AppendText(hud, "DETERMINISM CORRUPTED", VectorF(600, 20), kSmall, kHudRed);
     }
 }
 
 void Scene::DrawLogPanel(VectorF origin) {
     VectorF cursor = origin;
-    DrawLogLineColored("LOG  (CTRL+F1)", kRed, cursor);
+    DrawLogLineColored("LOG  (CTRL+F1)", kHudRed, cursor);
     for (const LogLine& line : kLogLines) {
         if (line.mItem < 0 || !gProfiler)
             DrawLogLine(std::string(), cursor);
@@ -242,7 +233,7 @@ void Scene::DrawLogPanel(VectorF origin) {
     }
 }
 
-void Scene::DrawLogLine(const std::string& text, VectorF& cursor) { DrawLogLineColored(text, kWhite, cursor); }
+void Scene::DrawLogLine(const std::string& text, VectorF& cursor) { DrawLogLineColored(text, kHudWhite, cursor); }
 
 void Scene::DrawLogLineColored(const std::string& text, const ColorRGBA& color, VectorF& cursor) {
     AppendText(kSceneBatchHudText, text, cursor, kSmall, color);
@@ -262,7 +253,7 @@ void Scene::DrawPhysicsOverlays(int32_t kind) {
             const Joint& joint = *mJoints[i];
             if (i == 0) labels.Title(kind);
             if (!joint.mToyA) continue;
-            labels.Add(labels.Number(joint.mConstraint.GetLength()), joint.mToyA->LocalToWorld(joint.mAnchorA), kCyan);
+            labels.Add(labels.Number(joint.mConstraint.GetLength()), joint.mToyA->LocalToWorld(joint.mAnchorA), kHudCyan);
         }
         return;
     }
@@ -289,16 +280,16 @@ void Scene::DrawMessages(bool allHidden) {
     if (mSceneSavedCounter >= mSceneSavedLimit) mSceneSavedCounter = mSceneSavedLimit;
     if (mSceneSavedCounter < mSceneSavedLimit) {
         const float top = 0.3f * h;
-        AppendText(messages, "SCENE HAVE BEEN SAVED", VectorF(0.5f * w - 124.0f, top - 68.0f), kLarge, kShadow);
-        AppendText(messages, "SCENE HAVE BEEN SAVED", VectorF(0.5f * w - 126.0f, top - 70.0f), kLarge, kYellow);
+        AppendText(messages, "SCENE HAVE BEEN SAVED", VectorF(0.5f * w - 124.0f, top - 68.0f), kLarge, kHudShadow);
+        AppendText(messages, "SCENE HAVE BEEN SAVED", VectorF(0.5f * w - 126.0f, top - 70.0f), kLarge, kHudYellow);
     }
     if (mCamera.mGameMode != 0) return;
     if (allHidden)
         AppendText(messages, "PRESS F3 TO SHOW EDIT WINDOWS OR F2 TO CANCEL EDIT MODE", VectorF(0.5f * w, 20),
-                   kSmall, kYellow, true);
+                   kSmall, kHudYellow, true);
     if (mRobotControlWhileEditing)
         AppendText(messages, "ROBOT CONTROL IS NOW ENABLED WHILE EDITING (CTRL + F2 or BACKQUOTE)",
-                   VectorF(0.5f * w, 40), kSmall, kYellow, true);
+                   VectorF(0.5f * w, 40), kSmall, kHudYellow, true);
 }
 
 void Scene::DrawRobotEditorOverlay(VectorF windowSize) {
@@ -310,23 +301,23 @@ void Scene::DrawRobotEditorOverlay(VectorF windowSize) {
     const std::string angle = " ( " + FloatToString(4, def.GetSelectedPoseAngle() * kRadiansToDegrees, true) + " )";
     switch (mRobotEditorEditingWhat) {
         case 0:
-            AppendText(captions, "EDITING OBJECTS", titleAt, kSmall, kWhite);
-            AppendText(captions, "selected object: " + def.ObjectGetName(), detailAt, kSmall, kWhite);
+            AppendText(captions, "EDITING OBJECTS", titleAt, kSmall, kHudWhite);
+            AppendText(captions, "selected object: " + def.ObjectGetName(), detailAt, kSmall, kHudWhite);
             break;
         case 1:
-            AppendText(captions, "EDITING JOINTS", titleAt, kSmall, kWhite);
-            AppendText(captions, "selected joint: " + def.JointGetName() + angle, detailAt, kSmall, kWhite);
+            AppendText(captions, "EDITING JOINTS", titleAt, kSmall, kHudWhite);
+            AppendText(captions, "selected joint: " + def.JointGetName() + angle, detailAt, kSmall, kHudWhite);
             break;
         case 2:
-            AppendText(captions, "EDITING POSES", titleAt, kSmall, kWhite);
+            AppendText(captions, "EDITING POSES", titleAt, kSmall, kHudWhite);
             AppendText(captions, "object: " + def.ObjectGetName() + "  joint: " + def.JointGetName() + angle, detailAt,
-                       kSmall, kWhite);
+                       kSmall, kHudWhite);
             break;
         default:
             break;
     }
     const std::string status = def.GetStatusText();
-    if (!status.empty()) AppendText(captions, status, VectorF(0.5f * windowSize.mX, 45), kSmall, kYellow, true);
+    if (!status.empty()) AppendText(captions, status, VectorF(0.5f * windowSize.mX, 45), kSmall, kHudYellow, true);
 }
 
 void DrawLuaOutputLines(Scene& scene, const LuaManager* lua, int32_t windowHeight) {
@@ -335,7 +326,7 @@ void DrawLuaOutputLines(Scene& scene, const LuaManager* lua, int32_t windowHeigh
     if (!lua) return;
     float y = static_cast<float>(windowHeight) - 20.0f;
     for (int32_t k = 0; k < lua->GetOutputLineCount(); ++k) {
-        scene.AppendText(output, lua->GetOutputLine(k), VectorF(50, y), kSmall, kWhite);
+        scene.AppendText(output, lua->GetOutputLine(k), VectorF(50, y), kSmall, kHudWhite);
         y = y - kLuaLineStep;
     }
 }

@@ -5,7 +5,19 @@
 
 #include <cstdint>
 
+#include "foundation/color.h"
+
 namespace ZRK {
+
+// The colours of the texts over the game view.
+const ColorRGBA kHudWhite(255, 255, 255, 255);
+const ColorRGBA kHudGreen(0, 255, 0, 255);
+const ColorRGBA kHudYellow(255, 255, 0, 255);
+const ColorRGBA kHudRed(255, 0, 0, 255);
+const ColorRGBA kHudBlue(0, 0, 255, 255);
+const ColorRGBA kHudCyan(0, 255, 255, 255);
+const ColorRGBA kHudViolet(100, 0, 255, 255);
+const ColorRGBA kHudShadow(60, 60, 0, 255);
 
 class LuaManager;
 class Scene;
