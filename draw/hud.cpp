@@ -80,12 +80,13 @@ constexpr int32_t kLastOverlay = 8;
 // taken to window pixels, numbers with the overlay's decimals.
 class OverlayLabels {
 public:
-    OverlayLabels(Scene& scene)
+    explicit OverlayLabels(Scene& scene)
         : mScene(scene),
           mWidth(scene.mCamera.mViewWidthF),
           mHeight(scene.mCamera.mViewHeightF),
           mDecimals(static_cast<uint8_t>(scene.mOverlayDecimals)) {}
 
+    // The number with the overlay's decimals, a zero fraction kept.
     std::string Number(float value) const { return FloatToString(mDecimals, value, true); }
 
     // The label at the window pixel of the world point, moved down by dy.
@@ -100,6 +101,7 @@ public:
         mScene.AppendText(kSceneBatchStatisticsOverlay, text, VectorF(x, y), kSmall, color);
     }
 
+    // The kind's title, from the middle of the view.
     void Title(int32_t kind) {
         const OverlayTitle& title = kOverlayTitles[kind - 1];
         mScene.AppendText(kSceneBatchStatisticsOverlay, title.mText, VectorF(0.5f * mWidth, 30.0f), kLarge,
