@@ -13,6 +13,7 @@
 #include "foundation/os_time.h"
 #include "foundation/vector.h"
 #include "editor/edit_window_manager.h"
+#include "editor/edy_builder.h"
 #include "game/os_window.h"
 #include "scene/scenario.h"
 #include "scene/scene.h"
@@ -36,6 +37,7 @@ class ZRKGame : public Scene {
 public:
     Scenario mScenario;
     EditWindowManager mWindowManager;
+    EdyBuilder mEdyBuilder;           // the edit pages' controls
     InputDevices mInput;
     bool mInitialised;
     HWND mWindowHandle;

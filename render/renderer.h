@@ -74,6 +74,9 @@ public:
     // A new, empty texture binding in the pool; null when none can be made.
     TextureBinding* AddTextureBinding();
 
+    // --- The world's drawing (draw/): what the scene, its robots and the
+    // editor windows hand to the renderer ------------------------------------
+
     // Draws one frame, in this order of precedence: the quit prompt "HOLD
     // ESCAPE TO QUIT" (into the scene's prompt batch), a blank frame (while a
     // video-mode change waits), or, when the scene's draw options ask for it,
@@ -121,9 +124,20 @@ public:
     // The thumbnail picture of a robot definition file base name:
     // GetDataDirectory() + "Robots\" + name + ".robot.png".
     static std::string GetRobotThumbnailFileName(const std::string& definitionFileName);
+    // Draws a particle system's quads (or, with shards, its six-vertex fans)
+    // from its batch's record; false without a texture or particles, or when
+    // its bounds are not visible.
+    bool SubmitParticleSystem(ParticleSystem& system);
+
+    // --- The renderer's core ----------------------------------------------
+
     // Clears the screen (when OpenGL is ready), executes the command list and
     // waits for OpenGL to finish; the result of the execution.
     bool ExecuteCommands();
+    // Executes the command list, then shows the frame, or, with an image file,
+    // reads it back before it is shown and saves it as that picture. False
+    // only when the picture was not written.
+    bool PresentFrame(const std::string& imageFile);
 
     // Clears the light slots and starts the command list.
     void BeginCommands();
@@ -149,10 +163,6 @@ public:
     bool SubmitDebugBatch(DrawBatch& batch);
     // Appends the light commands for one run of cells lit by these lights.
     void AssignLights(Light* const* lights, int32_t count);
-    // Draws a particle system's quads (or, with shards, its six-vertex fans)
-    // from its batch's record; false without a texture or particles, or when
-    // its bounds are not visible.
-    bool SubmitParticleSystem(ParticleSystem& system);
     // The batch's record, created in the pool when missing; null when it cannot be.
     VertexArrayRecord* GetParticleRecord(DrawBatch& batch);
     // The binding of a texture that has been prepared for upload, or null.
