@@ -17,11 +17,7 @@ void ZRKGame::ApplySceneTools() {}
 void ZRKGame::UpdateRobotEditorPreviewRobot() {}
 void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
 
-// The Lua output lines on screen.
-void ZRKGame::DrawLuaMessages() {}
-
-// The scene's selection and the robot editor's captions.
+// The scene's selection.
 bool Scene::SelectRobotToyByName() { return false; }
-void Scene::DrawRobotEditorOverlay(VectorF) {}
 
 }  // namespace ZRK
