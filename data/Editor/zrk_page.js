@@ -109,10 +109,11 @@ function zrk_element(tag, className, text) {
   return element;
 }
 
-// A library list as the engine sends it: texlib_ or robotlib_ cleanup,
-// add_dir, add_file and update_finish calls fill it; finish(list) runs once
-// the list is complete. Each file is {name, encoded, index, folder}.
-function zrk_library_list(finish) {
+// A library list as the engine sends it: the prefix's ("texlib" or
+// "robotlib") _cleanup, _add_dir, _add_file and _update_finish calls, made
+// here, fill it; finish(list) runs once the list is complete. Each file is
+// {name, encoded, index, folder}.
+function zrk_library_list(prefix, finish) {
   var list = {folders: [], files: [], stamp: 0};
   list.cleanup = function () {
     list.folders = [];
@@ -138,5 +139,9 @@ function zrk_library_list(finish) {
       if (list.files[i].encoded === encoded) return list.files[i];
     return null;
   };
+  window[prefix + '_cleanup'] = list.cleanup;
+  window[prefix + '_add_dir'] = list.add_dir;
+  window[prefix + '_add_file'] = list.add_file;
+  window[prefix + '_update_finish'] = list.finish;
   return list;
 }
