@@ -14,10 +14,4 @@ void ZRKGame::SelectEditorBuilderPage() {}
 void ZRKGame::UpdateRobotEditorPreviewRobot() {}
 void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
 
-// The Lua output lines on screen.
-void ZRKGame::DrawLuaMessages() {}
-
-// The scene's selection and the robot editor's captions.
-void Scene::DrawRobotEditorOverlay(VectorF) {}
-
 }  // namespace ZRK
