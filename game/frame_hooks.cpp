@@ -10,14 +10,8 @@ void ZRKGame::LoadEditorBuilder() {}
 void ZRKGame::SendEditPagesTheirControls() {}
 
 // The scene editor's part of the frame.
-void ZRKGame::UpdateSceneEditState() {}
 void ZRKGame::SelectEditorBuilderPage() {}
-void ZRKGame::HandlePlayMouse() {}
-void ZRKGame::ApplySceneTools() {}
 void ZRKGame::UpdateRobotEditorPreviewRobot() {}
 void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
-
-// The scene's selection.
-bool Scene::SelectRobotToyByName() { return false; }
 
 }  // namespace ZRK

@@ -144,14 +144,17 @@ public:
     // definition file, then has the library and its page read again.
     void SaveRobotThumbnailAndRefresh();
 
+    // The scene editor's steps of the frame (game/scene_edit_frame.cpp): the
+    // input into the edit state, the play mouse, the edit mode's tools.
+    void UpdateSceneEditState();
+    void HandlePlayMouse();
+    void ApplySceneTools();
+
     // Steps handed over to parts still to come (game/frame_hooks.cpp); each
     // does nothing yet.
     void LoadEditorBuilder();
     void SendEditPagesTheirControls();
-    void UpdateSceneEditState();
     void SelectEditorBuilderPage();
-    void HandlePlayMouse();
-    void ApplySceneTools();
     void UpdateRobotEditorPreviewRobot();
     void HandleRobotEditorMouseTools(EditWindow& robotEditor);
     void RefreshRobotLibrary();
