@@ -335,10 +335,10 @@ setInterval(function () {
   if (zrk_window.visible) zrk_read_all();
 }, 500);
 
-// True while the user works in the element, so that a value from the engine
-// does not overwrite what is being typed or dragged.
+// True while the user types in the element, so that a value from the engine
+// does not overwrite what is being typed.
 function zrk_busy(element) {
-  return element && (element === document.activeElement || element.zrk_dragging);
+  return element && element === document.activeElement;
 }
 
 // block: a titled box that holds the controls appended to it; a click on its
@@ -395,14 +395,15 @@ function add_slider(id, value, min, max, step, onChange, read, hint, append, new
   box.appendChild(shown);
   var control = {type: 'slider', id: id, element: box, input: range, read: read, hint: hint};
   control.set = function (v) {
-    if (zrk_busy(range)) return;
+    // Only a drag holds the value back: a slider keeps the focus after it.
+    if (range.zrk_dragging) return;
     var n = zrk_number(v, NaN);
     if (!isFinite(n)) return;
     range.value = n;
     shown.textContent = zrk_format(n);
   };
   range.addEventListener('pointerdown', function () { range.zrk_dragging = true; });
-  range.addEventListener('pointerup', function () { range.zrk_dragging = false; });
+  window.addEventListener('pointerup', function () { range.zrk_dragging = false; });
   var changed = function () {
     var n = parseFloat(range.value);
     shown.textContent = zrk_format(n);

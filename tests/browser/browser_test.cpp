@@ -19,10 +19,15 @@
 #include "editor/page_bridge.h"
 #include "foundation/byte_stream.h"
 #include "foundation/os_files.h"
+#include "foundation/text.h"
+#include "game/zrk_game.h"
 #include "render/texture.h"
+#include "scene/toy.h"
 #include "tests/support/editor_textures.h"
 #include "tests/support/fake_page_lua.h"
+#include "tests/support/lua_world.h"
 #include "tests/support/temp_data_tree.h"
+#include "tests/support/texture_tree.h"
 
 using namespace ZRK;
 
@@ -499,6 +504,132 @@ TEST_F(EditPageTest, TheCommittedObjectPageBuildsWhole) {
     // Every control lies in a block of the page.
     EXPECT_EQ(Page(u"String(zrk_panel().children.length === zrk_panel().querySelectorAll('.zrk-block').length)"),
               "true");
+}
+
+// The whole way, as a user goes it: a game with the real Lua interface, the
+// eleven edit pages of the project in the browser and the committed builder
+// file. F2 opens the object page, a click in the game view selects a toy,
+// the page shows that toy's values; dragging its restitution slider changes
+// the toy, and the page shows the new value.
+TEST(GameEditPages, TheObjectPageShowsAndChangesTheToyTheMouseSelected) {
+    test::TextureTree textures;
+    ASSERT_TRUE(textures.IsValid());
+    const std::string data = std::string(ZRK_SOURCE_DIR) + "/data/";
+    const std::string root = textures.Pictures().NativePath("") + "../";
+    ASSERT_EQ(std::system(("cp -r '" + data + "Textures/Fonts' '" + data + "Textures/Editor' '" + data +
+                           "Textures/Toys' '" + root + "Textures/' && cp -r '" + data + "Editor' '" + root + "'")
+                              .c_str()),
+              0);
+    textures.Library();
+    test::LuaWorld world;
+    ASSERT_TRUE(world.IsReady());
+    ZRKGame& game = world.Game();
+    EditWindowManager& windows = game.mWindowManager;
+    HtmlCoreConfig config;
+    windows.mWebCore = CreateChromiumHtmlCore(config);
+    ASSERT_NE(windows.mWebCore, nullptr);
+    for (int32_t i = 0; i < kEditPageCount; ++i)
+        windows.CreateWindow(kEditWindowEditPage, "EDITOR (F2)",
+                             FromNativePath(root + "Editor/" + EditKindPageName(i) + ".html"), VectorI(256, 660),
+                             VectorF(739, 16), true);
+    ByteStream file;
+    ASSERT_TRUE(file.LoadFromFile(FromNativePath(data + "Editor/zrk_editor_builder.zrk")));
+    ASSERT_TRUE(game.mEdyBuilder.Read(file));
+    game.ReloadAllEdyPages();
+
+    // Two toys, still (paused); the camera looks at the second.
+    game.mInput.Reset();
+    game.mInitialised = true;
+    game.mPaused = 1;
+    for (const char* name : {"first", "second"}) {
+        Toy* toy = game.AddToy(name, nullptr, "Toys\\toy1.png", VectorF(name[0] == 'f' ? -400.0f : 400.0f, 0.0f), 0,
+                               VectorF(0, 0), 0, 0, VectorF(1, 1), 1, true, 0);
+        ASSERT_NE(toy, nullptr);
+        toy->SetName(name);
+    }
+    game.mToys.mToys.mCurrent = 0;
+    Toy* second = game.mToys.mToys[1];
+    game.mCamera.mPosition = game.mCamera.mTarget = second->mPosition;
+    game.mCamera.SetViewSize(1000, 680);
+    game.mLayers.ResetDefaults();
+
+    unsigned int now = 1000;
+    game.mLastTicks = now;
+    KeyboardState& keys = *game.mInput.mKeyboards[0];
+    MouseState& mouse = *game.mInput.mMice[0];
+    auto frame = [&] {
+        game.Frame(now += 34);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    auto framesUntil = [&](auto condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            frame();
+            if (condition()) return true;
+        }
+        return false;
+    };
+    EditWindow* page = windows.mWindows[2];
+    auto ask = [&](const char16_t* expression) {
+        HtmlFuture future;
+        if (!page->ExecuteJavascriptWithResult(expression, future)) return std::string();
+        return NarrowFromPage(future.GetWithTimeout(2000));
+    };
+    // The mouse over a program-window point (several moves: a new mouse is not trusted at once).
+    auto moveTo = [&](int32_t x, int32_t y) {
+        for (int32_t step = 6; step >= 0; --step) {
+            mouse.Motion(x + step, y);
+            frame();
+        }
+    };
+
+    keys.KeyDown(SDLK_F2);
+    frame();
+    keys.KeyUp(SDLK_F2);
+    frame();
+    ASSERT_EQ(game.mCamera.mGameMode, 0);
+    ASSERT_TRUE(page->mVisible);
+    ASSERT_TRUE(framesUntil([&] { return ask(u"zrk_controls['toy_name'].input.value") == "first"; }));
+
+    // A click where the second toy is on the screen selects it.
+    const Layer* layer = game.mLayers.GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    const VectorF unit((second->mPosition.mX - layer->mViewMin.mX) / (layer->mViewMax.mX - layer->mViewMin.mX),
+                       (second->mPosition.mY - layer->mViewMin.mY) / (layer->mViewMax.mY - layer->mViewMin.mY));
+    moveTo(static_cast<int32_t>(unit.mX * 1000), static_cast<int32_t>(unit.mY * 680));
+    mouse.ButtonDown(SDL_BUTTON_LEFT, now);
+    frame();
+    mouse.ButtonUp(SDL_BUTTON_LEFT);
+    frame();
+    ASSERT_EQ(game.mToys.mToys.mCurrent, 1);
+    ASSERT_TRUE(framesUntil([&] { return ask(u"zrk_controls['toy_name'].input.value") == "second"; }));
+    EXPECT_EQ(ask(u"zrk_controls['toy_restitution'].element.lastChild.textContent"), "0.1299");
+
+    // Drag the slider's knob to the right.
+    const std::string at = ask(u"(function(){var e=zrk_controls['toy_restitution'].input;e.scrollIntoView();"
+                               u"var r=e.getBoundingClientRect();return Math.round(r.left+4)+','+"
+                               u"Math.round(r.top+r.height/2);})()");
+    const int32_t x = page->mX + std::atoi(at.c_str());
+    const int32_t y = page->mY + std::atoi(at.c_str() + at.find(',') + 1);
+    moveTo(x, y);
+    mouse.ButtonDown(SDL_BUTTON_LEFT, now);
+    frame();
+    for (int32_t dx = 4; dx <= 32; dx += 4) {
+        mouse.Motion(x + dx, y);
+        frame();
+    }
+    mouse.ButtonUp(SDL_BUTTON_LEFT);
+    frame();
+    moveTo(300, 600);
+    ASSERT_TRUE(framesUntil([&] { return second->GetRestitution() > 0.3f; })) << second->GetRestitution();
+    EXPECT_FLOAT_EQ(game.mToys.mToys[0]->GetRestitution(), 0.13f);
+    // The page shows the toy's value back, as the engine sends it.
+    const std::string shown = FloatToString(4, second->GetRestitution());
+    ASSERT_TRUE(framesUntil([&] { return ask(u"zrk_controls['toy_restitution'].element.lastChild.textContent") == shown; }))
+        << ask(u"zrk_controls['toy_restitution'].element.lastChild.textContent") << " vs " << shown;
+    delete windows.mWebCore;
+    windows.mWebCore = nullptr;
+    for (EditWindow* window : windows.mWindows) window->mView = nullptr;
 }
 
 TEST_F(BrowserTest, ShuttingDownLeavesNoProcessOrProfile) {
