@@ -18,6 +18,8 @@
 
 namespace ZRK {
 
+class ByteStream;
+
 constexpr int32_t kEditPageCount = 11;  // edit modes 0..10
 constexpr int32_t kResizeModeCount = 8;
 constexpr int32_t kWheelStepPixels = 30;
@@ -137,6 +139,8 @@ public:
     // the file and entries beyond the windows are ignored; windows beyond the
     // file's entries keep their place. False when the file cannot be read.
     bool LoadWindowsLayout(const std::string& path);
+    // Applies the layout that the stream holds, as LoadWindowsLayout does.
+    void ApplyWindowsLayout(ByteStream& stream);
 
     // Every visible window copies its page into its texture (with a core).
     void RenderPagesToTextures();

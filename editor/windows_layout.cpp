@@ -28,6 +28,11 @@ bool EditWindowManager::SaveWindowsLayout(const std::string& path) const {
 bool EditWindowManager::LoadWindowsLayout(const std::string& path) {
     ByteStream stream;
     if (!stream.LoadFromFile(path)) return false;
+    ApplyWindowsLayout(stream);
+    return true;
+}
+
+void EditWindowManager::ApplyWindowsLayout(ByteStream& stream) {
     uint8_t version = 0;
     stream.ReadByte(version);
     int32_t count = 0;
@@ -62,7 +67,6 @@ bool EditWindowManager::LoadWindowsLayout(const std::string& path) {
             window->mMaximized = 0;
         }
     }
-    return true;
 }
 
 }  // namespace ZRK

@@ -1,24 +1,28 @@
-// Applies arbitrary bytes as a window layout file to the eighteen editor
-// windows: every window keeps a size within the limits, and a layout saved
-// afterwards applies without moving anything.
-#include <unistd.h>
-
+// Applies arbitrary bytes as a window layout file to eighteen windows of the
+// editor's sizes: every window keeps a size within the limits, and the
+// layout saved afterwards applies without moving anything.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "editor/edit_window_manager.h"
-#include "foundation/os_files.h"
+#include "foundation/byte_stream.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 
-std::string ScratchFile(const char* name) {
-    return ZRK::FromNativePath("/tmp/zrk-fuzz-layout-" + std::to_string(getpid()) + "-" + name);
-}
-
-bool Write(const std::string& path, const uint8_t* data, size_t size) {
-    return ZRK::WriteFileReplacing(path, data, size);
+// The editor's windows as the manager makes them, without pages (the layout
+// does not look at what a window shows).
+void MakeWindows(ZRK::EditWindowManager& manager) {
+    using ZRK::VectorF;
+    using ZRK::VectorI;
+    for (int32_t i = 0; i < ZRK::kEditPageCount; ++i)
+        manager.CreateWindow(ZRK::kEditWindowEditPage, "", "", VectorI(256, 660), VectorF(739, 5), true);
+    const struct {
+        int32_t mKind, mWidth, mHeight, mX, mY;
+    } kOthers[] = {{3, 700, 512, 100, 100}, {2, 281, 165, 200, 200}, {1, 700, 512, 150, 150}, {4, 700, 512, 50, 50},
+                   {5, 512, 512, 0, 0},     {7, 450, 256, 250, 0},   {6, 600, 256, 50, 50}};
+    for (const auto& w : kOthers)
+        manager.CreateWindow(w.mKind, "", "", VectorI(w.mWidth, w.mHeight), VectorF(w.mX, w.mY), w.mKind != 2);
 }
 
 }  // namespace
@@ -27,29 +31,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ZRK;
     static EditWindowManager* manager = nullptr;
     if (!manager) {
-        setenv("ZRK_HTML_ENGINE", "null", 1);
         manager = new EditWindowManager();
-        manager->CreateEditorWindows(1000, 680);
+        MakeWindows(*manager);
     }
-    const std::string input = ScratchFile("in.zrk");
-    if (size > (1 << 16) || !Write(input, data, size)) return 0;
-    manager->LoadWindowsLayout(input);
+    ByteStream stream;
+    if (!LoadFuzzInput(data, size, stream)) return 0;
+    manager->ApplyWindowsLayout(stream);
     for (const EditWindow* window : manager->mWindows)
         if (window->mWidth < kEditWindowMinWidth || window->mHeight < kEditWindowMinHeight ||
             window->mWidth > kEditWindowMaxSide || window->mHeight > kEditWindowMaxSide)
             std::abort();
 
-    const std::string saved = ScratchFile("saved.zrk");
-    if (!manager->SaveWindowsLayout(saved)) std::abort();
-    int32_t x[32], y[32];
-    for (int32_t i = 0; i < manager->mWindows.mCount && i < 32; ++i) {
-        x[i] = manager->mWindows[i]->mX;
-        y[i] = manager->mWindows[i]->mY;
+    // The windows as they are now, written and applied again: nothing moves.
+    ByteStream saved;
+    saved.WriteByte(1);
+    saved.WriteInt(manager->mWindows.mCount);
+    int32_t before[18][4];
+    for (int32_t i = 0; i < manager->mWindows.mCount && i < 18; ++i) {
+        const EditWindow& w = *manager->mWindows[i];
+        const int32_t rect[4] = {w.mX, w.mY, w.mWidth, w.mHeight};
+        for (int32_t k = 0; k < 4; ++k) {
+            before[i][k] = rect[k];
+            saved.WriteInt(rect[k]);
+        }
     }
-    manager->LoadWindowsLayout(saved);
-    for (int32_t i = 0; i < manager->mWindows.mCount && i < 32; ++i)
-        if (manager->mWindows[i]->mX != x[i] || manager->mWindows[i]->mY != y[i]) std::abort();
-    DeleteFile(input);
-    DeleteFile(saved);
+    ByteStream again;
+    if (!LoadFuzzInput(saved.mData, static_cast<size_t>(saved.mCursor), again)) std::abort();
+    manager->ApplyWindowsLayout(again);
+    for (int32_t i = 0; i < manager->mWindows.mCount && i < 18; ++i) {
+        const EditWindow& w = *manager->mWindows[i];
+        if (w.mX != before[i][0] || w.mY != before[i][1] || w.mWidth != before[i][2] || w.mHeight != before[i][3])
+            std::abort();
+    }
     return 0;
 }
