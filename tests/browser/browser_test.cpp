@@ -144,6 +144,20 @@ protected:
         return false;
     }
 
+    // A key pressed and let go as the program forwards keys to the focused
+    // page: the key-down (with its character, if any), then the key-up.
+    void PressKey(int32_t sym, uint16_t unicode) {
+        SDL_KeyboardEvent event;
+        std::memset(&event, 0, sizeof(event));
+        event.type = SDL_KEYDOWN;
+        event.keysym.sym = static_cast<SDLKey>(sym);
+        event.keysym.unicode = unicode;
+        mManager.ForwardKey(event);
+        event.type = SDL_KEYUP;
+        event.keysym.unicode = 0;
+        mManager.ForwardKey(event);
+    }
+
     // The page's answer to an expression.
     std::string Ask(EditWindow* window, const char16_t* expression) {
         HtmlFuture future;
@@ -227,23 +241,8 @@ TEST_F(BrowserTest, LuaConsoleRoundTrip) {
     // Typed as the program forwards keys: key-downs with their characters,
     // then Return.
     auto type = [&](const std::string& text) {
-        for (char c : text) {
-            SDL_KeyboardEvent event;
-            std::memset(&event, 0, sizeof(event));
-            event.type = SDL_KEYDOWN;
-            event.keysym.sym = static_cast<SDLKey>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            event.keysym.unicode = static_cast<uint8_t>(c);
-            mManager.ForwardKey(event);
-            event.type = SDL_KEYUP;
-            event.keysym.unicode = 0;
-            mManager.ForwardKey(event);
-        }
-        SDL_KeyboardEvent enter;
-        std::memset(&enter, 0, sizeof(enter));
-        enter.type = SDL_KEYDOWN;
-        enter.keysym.sym = SDLK_RETURN;
-        enter.keysym.unicode = 13;
-        mManager.ForwardKey(enter);
+        for (char c : text) PressKey(c >= 'A' && c <= 'Z' ? c + 32 : c, static_cast<uint8_t>(c));
+        PressKey(SDLK_RETURN, 13);
     };
     auto lines = [&] {
         return Ask(console, u"Array.prototype.map.call(document.querySelectorAll('.zrk-result'),"
@@ -424,23 +423,9 @@ TEST_F(EditPageTest, ControlsShowTheEngineValuesAndSendTheirLua) {
     // Typed text reaches the Lua whole, decoded and encoded.
     auto name = Where(u"zrk_controls['name'].input");
     Click(name.first, name.second);
-    for (int32_t key : {SDLK_END, SDLK_x}) {
-        SDL_KeyboardEvent event;
-        std::memset(&event, 0, sizeof(event));
-        event.type = SDL_KEYDOWN;
-        event.keysym.sym = static_cast<SDLKey>(key);
-        event.keysym.unicode = static_cast<uint16_t>(key == SDLK_x ? 'x' : 0);
-        mManager.ForwardKey(event);
-        event.type = SDL_KEYUP;
-        event.keysym.unicode = 0;
-        mManager.ForwardKey(event);
-    }
-    SDL_KeyboardEvent enter;
-    std::memset(&enter, 0, sizeof(enter));
-    enter.type = SDL_KEYDOWN;
-    enter.keysym.sym = SDLK_RETURN;
-    enter.keysym.unicode = 13;
-    mManager.ForwardKey(enter);
+    PressKey(SDLK_END, 0);
+    PressKey(SDLK_x, 'x');
+    PressKey(SDLK_RETURN, 13);
     ASSERT_TRUE(PassUntil([&] {
         return Ran("t:SetName(zrk:UnEscapeString('it%27s%20a%20namex')) t:Keep('it%27s%20a%20namex')");
     }));
