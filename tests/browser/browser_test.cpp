@@ -375,8 +375,12 @@ TEST_F(EditPageTest, ControlsShowTheEngineValuesAndSendTheirLua) {
         "add_listbox(\"list\", 4, 150, \"\", \"pick($v)\", \"\", \"\", \"\", \"\", \"blk\", true)",
         "add_color(\"c'1\", \"fill\", 20, 10, \"t:SetColor($v)\", \"\", \"\", \"blk\", true)",
         "add_button(\"btn\", \"GO\", 0, 0, \"go()\", \"\", \"\", \"blk\", true, \"vis('$id')\")",
+        "add_radio(\"r1\", \"g\", \"one\", 1, \"mode($v)\", \"\", \"\", \"blk\", false)",
+        "add_radio(\"r2\", \"g\", \"two\", 2, \"mode($v)\", \"\", \"\", \"blk\", true)",
+        "add_texture(\"tex\", \"\", 64, 64, \"\", \"\", \"blk\", true)",
+        "add_luabox(\"code\", \"\", 200, 60, \"\", \"\", \"\", \"blk\", true)",
     });
-    ASSERT_TRUE(PassUntil([&] { return Page(u"String(zrk_control_list.length)") == "10"; }))
+    ASSERT_TRUE(PassUntil([&] { return Page(u"String(zrk_control_list.length)") == "14"; }))
         << Page(u"String(zrk_control_list.length)");
     EXPECT_EQ(Page(u"document.querySelector('.zrk-block-head').textContent"), "A BLOCK");
     // The reads went out together, each in its own block, the id escaped.
@@ -397,6 +401,9 @@ TEST_F(EditPageTest, ControlsShowTheEngineValuesAndSendTheirLua) {
     mWindow->QueueJavascript("disable_button('btn');");
     mWindow->QueueJavascript("update_button('btn','STOP');");
     mWindow->QueueJavascript("update_slider('nobody','1');");
+    mWindow->QueueJavascript("update_radio('r1','2');");
+    mWindow->QueueJavascript("update_texture('tex','Toys%5Ctoy1%2Epng');");
+    mWindow->QueueJavascript("update_luabox('code','if%20a%20then%0A%20%20b%28%29%0Aend');");
     ASSERT_TRUE(PassUntil([&] { return Page(u"zrk_controls['btn'].element.textContent") == "STOP"; }));
     EXPECT_EQ(Page(u"zrk_controls[\"it's\"].input.value"), "0.25");
     EXPECT_EQ(Page(u"String(zrk_controls['chk'].input.checked)"), "true");
@@ -406,6 +413,15 @@ TEST_F(EditPageTest, ControlsShowTheEngineValuesAndSendTheirLua) {
     EXPECT_EQ(Page(u"document.querySelector('.zrk-selected').textContent"), "b c");
     EXPECT_EQ(Page(u"zrk_controls[\"c'1\"].rgba.join(',')"), "10,20,30,255");
     EXPECT_EQ(Page(u"String(zrk_controls['btn'].element.disabled)"), "true");
+    EXPECT_EQ(Page(u"zrk_controls['r1'].input.checked + ',' + zrk_controls['r2'].input.checked"), "false,true");
+    EXPECT_EQ(Page(u"zrk_controls['tex'].element.textContent"), "Toys\\toy1.png");
+    EXPECT_EQ(Page(u"zrk_controls['tex'].element.firstChild.getAttribute('src')"), "../Textures/Toys/toy1.png");
+    EXPECT_EQ(Page(u"zrk_controls['code'].input.value"), "if a then\n  b()\nend");
+    mWindow->QueueJavascript("enable_button('btn');");
+    ASSERT_TRUE(PassUntil([&] { return Page(u"String(zrk_controls['btn'].element.disabled)") == "false"; }));
+    auto one = Where(u"zrk_controls['r1'].input");
+    Click(one.first, one.second);
+    ASSERT_TRUE(PassUntil([&] { return Ran("mode(1)"); }));
 
     // The user's changes: the check box, a list line, the colour.
     auto box = Where(u"zrk_controls['chk'].input");
