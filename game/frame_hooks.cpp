@@ -14,8 +14,6 @@ void ZRKGame::UpdateSceneEditState() {}
 void ZRKGame::SelectEditorBuilderPage() {}
 void ZRKGame::HandlePlayMouse() {}
 void ZRKGame::ApplySceneTools() {}
-void ZRKGame::UpdateRobotEditorPreviewRobot() {}
-void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
 
 // The Lua output lines on screen.
 void ZRKGame::DrawLuaMessages() {}

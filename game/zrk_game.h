@@ -138,6 +138,13 @@ public:
     // definition file, then has the library and its page read again.
     void SaveRobotThumbnailAndRefresh();
 
+    // The robot editor's steps of the frame (game/robot_editor_frame.cpp).
+    // The preview robot kept up to date with the edited definition, its pose
+    // animation and status advanced by the frame's milliseconds.
+    void UpdateRobotEditorPreviewRobot(uint32_t milliseconds);
+    // The robot editor's mouse and key tools, while its window has the focus.
+    void HandleRobotEditorMouseTools(EditWindow& robotEditor);
+
     // Steps handed over to parts still to come (game/frame_hooks.cpp); each
     // does nothing yet.
     void LoadEditorBuilder();
@@ -146,8 +153,6 @@ public:
     void SelectEditorBuilderPage();
     void HandlePlayMouse();
     void ApplySceneTools();
-    void UpdateRobotEditorPreviewRobot();
-    void HandleRobotEditorMouseTools(EditWindow& robotEditor);
     void DrawLuaMessages();
     void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
