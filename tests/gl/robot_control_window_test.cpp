@@ -12,11 +12,13 @@
 #include "render/batch_builders.h"
 #include "robots/robot_def.h"
 #include "scene/bend_object.h"
+#include "tests/support/game_passes.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/toy_picture_tree.h"
 #include "tests/support/toy_world.h"
 
 using namespace ZRK;
+using ZRK::test::PassUntil;
 using ZRK::test::PushKey;
 using ZRK::test::PushMouseButton;
 
@@ -24,17 +26,6 @@ namespace {
 
 const char* const kBulletPicture = "Toys\\toy16.png";
 const char* const kHeatPicture = "Particles\\heat01.png";
-
-// Runs passes of the main loop until the condition holds or `seconds` have
-// gone by; false when the loop ended or time ran out.
-bool PassUntil(ZRKGame& game, const std::function<bool()>& done, int seconds = 10) {
-    int exitCode = 0;
-    for (int i = 0; i < seconds * 100 && !done(); ++i) {
-        if (!game.RunPass(&exitCode)) return false;
-        usleep(10000);
-    }
-    return done();
-}
 
 // Runs passes until the scene has stepped `ticks` more ticks.
 bool RunTicks(ZRKGame& game, int ticks) {
