@@ -15,11 +15,7 @@ void ZRKGame::SelectEditorBuilderPage() {}
 void ZRKGame::HandlePlayMouse() {}
 void ZRKGame::ApplySceneTools() {}
 
-// The Lua output lines on screen.
-void ZRKGame::DrawLuaMessages() {}
-
-// The scene's selection and the robot editor's captions.
+// The scene's selection.
 bool Scene::SelectRobotToyByName() { return false; }
-void Scene::DrawRobotEditorOverlay(VectorF) {}
 
 }  // namespace ZRK

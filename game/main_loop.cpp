@@ -3,6 +3,7 @@
 // frame's work inside the exception guard, and rendering.
 #include <exception>
 
+#include "draw/hud.h"
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
 #include "render/renderer.h"
@@ -81,6 +82,8 @@ bool ZRKGame::RunPass(int* exitCode) {
     }
     return true;
 }
+
+void ZRKGame::DrawLuaMessages() { DrawLuaOutputLines(*this, gLuaManager, mWindowHeight); }
 
 void ZRKGame::SaveRobotThumbnailAndRefresh() {
     gRenderer->SaveRobotThumbnail(*this, Renderer::GetRobotThumbnailFileName(mEditedRobotDef.GetFileName()));

@@ -122,16 +122,15 @@ void ZRKGame::ShowRecordingMessage(const std::string& text) {
 }
 
 void ZRKGame::DrawRecordingMessage() {
-    DrawBatch& batch = mBatches[kSceneBatchStatusMessages];
-    batch.BuildText(std::string(), 12.0f, ColorRGBA(255, 255, 255, 255), 0.0f, 0.0f);
-    AppendRecordingMessage(batch);
+    StartMessages();
+    AppendRecordingMessage();
     if (mRecordingMessageMs > 0) mRecordingMessageMs -= mLastDeltaMs > 0 ? mLastDeltaMs : 0;
 }
 
-void ZRKGame::AppendRecordingMessage(DrawBatch& batch) const {
+void ZRKGame::AppendRecordingMessage() {
     if (mRecordingMessageMs <= 0 || mRecordingMessage.empty()) return;
-    batch.BuildTextAligned(mRecordingMessage, 8.0f, kRecordingMessageColour, true, false,
-                           static_cast<float>(mWindowWidth) / 2.0f, 60.0f);
+    AppendText(kSceneBatchStatusMessages, mRecordingMessage, VectorF(static_cast<float>(mWindowWidth) / 2.0f, 60.0f),
+               8.0f, kRecordingMessageColour, true);
 }
 
 }  // namespace ZRK

@@ -106,6 +106,9 @@ public:
 
     // One pass of the main loop; false when the loop ends, with the exit code.
     bool RunPass(int* exitCode);
+    // Rebuilds the Lua output batch from the Lua host's output lines, above
+    // the bottom of the window.
+    void DrawLuaMessages();
     // One frame of game work at the SDL tick count `ticks` (milliseconds).
     void Frame(unsigned int ticks);
     // First-frame start-up.
@@ -153,7 +156,6 @@ public:
     void SelectEditorBuilderPage();
     void HandlePlayMouse();
     void ApplySceneTools();
-    void DrawLuaMessages();
     void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
     // + the counter in five digits + ".jpg".
@@ -183,10 +185,11 @@ public:
     void StopCaptureAfterFailedFrame(const std::string& fileName);
     // Shows a recording or capture failure for 2000 ms.
     void ShowRecordingMessage(const std::string& text);
-    // Rebuilds the messages batch with the recording message while it shows.
+    // Restarts the messages batch for the frame with the recording message
+    // while it shows; the scene's messages follow it (Scene::DrawMessages).
     void DrawRecordingMessage();
-    // Appends the recording message, while it shows, to a messages batch.
-    void AppendRecordingMessage(DrawBatch& batch) const;
+    // Appends the recording message, while it shows, to the messages batch.
+    void AppendRecordingMessage();
     bool IsAnyWindowFocused() const { return mWindowManager.IsAnyWindowFocused(); }
 
     // The page bridge's pass: the pages' Lua run, their calls sent.

@@ -12,6 +12,7 @@
 #include "foundation/vector.h"
 #include "render/camera.h"
 #include "render/draw_batch.h"
+#include "render/text_records.h"
 #include "robots/robot.h"
 #include "robots/robot_def.h"
 #include "scene/bend_object.h"
@@ -77,6 +78,8 @@ public:
     VectorF mGravity;
     Array<Toy*> mBreakWorkList;
     DrawBatch mBatches[kSceneBatchCount];
+    TextRecords mTexts[kSceneBatchCount];  // the texts of the text batches, as they were appended
+    uint8_t mMessagesStarted;          // the messages batch was restarted for this frame's messages
     int32_t mTick;
     RandomGenerator mRandom;
     Array<DeterminismSample> mDeterminismSamples;
@@ -84,8 +87,8 @@ public:
     Array<KeyBlock> mRecordedKeyBlocks;
     uint8_t mRecording;
     uint8_t mReplaying;
-    int32_t mSceneSavedCounter;
-    int32_t mSceneSavedLimit;
+    uint32_t mSceneSavedCounter;       // frame updates since the last scene save, held at the limit
+    uint32_t mSceneSavedLimit;
     DrawOptions mDrawOptions;
     Camera mCamera;                    // its game-mode byte: 1 play, 0 edit
     uint32_t mGunShotCounter;
@@ -117,8 +120,6 @@ public:
     // object becomes the selected toy (of the builder lists); false without a
     // preview robot or such a toy.
     bool SelectRobotToyByName();
-    // Rebuilds the robot editor's captions batch for a window of that size.
-    void DrawRobotEditorOverlay(VectorF windowSize);
 
     // --- The robot editor (editor/robot_editor_preview.cpp, robot_editor_tools.cpp)
 
@@ -341,6 +342,37 @@ public:
     // and overlays and the joints' debug geometry are rebuilt; then the HUD
     // text. allHidden: every editor window is hidden.
     void DrawOverlays(bool allHidden);
+
+    // --- Texts over the game view (draw/hud.cpp) ---------------------------
+    // Coordinates are window pixels from the top left; a text of size s has
+    // square glyphs of s pixels.
+
+    // Records the text and appends it to one of the scene's text batches.
+    void AppendText(int32_t batch, const std::string& text, VectorF position, float size, const ColorRGBA& color,
+                    bool centreX = false);
+    // Rebuilds the HUD text: the mode, the key help, the frame rate, the log
+    // panel or the edit keys, the pause and the replay's determinism verdict.
+    void DrawHud();
+    // Appends the log panel (the statistics table, one item a line) to the HUD text from the origin.
+    void DrawLogPanel(VectorF origin);
+    // Appends the text at the cursor to the HUD text, size 8, white; the cursor moves 10 down.
+    void DrawLogLine(const std::string& text, VectorF& cursor);
+    void DrawLogLineColored(const std::string& text, const ColorRGBA& color, VectorF& cursor);
+    // Restarts the settings panel as an empty text batch.
+    void DrawPhysicsSettings();
+    // Rebuilds the statistics overlay: in edit mode, for kinds 1 to 8, a value
+    // printed beside every toy (or joint, kind 5) in view of the physics layer.
+    void DrawPhysicsOverlays(int32_t kind);
+    // Restarts the messages batch for this frame's messages; DrawMessages
+    // keeps what was appended since, and restarts it itself otherwise.
+    void StartMessages();
+    // Adds the scene's messages to the messages batch: the scene-saved
+    // message, and in edit mode the edit windows' and robot control's hints.
+    void DrawMessages(bool allHidden);
+    // Rebuilds the robot editor's captions batch for a window of that size:
+    // the editing mode, the selected object or joint with its pose angle, and
+    // the edited definition's status text.
+    void DrawRobotEditorOverlay(VectorF windowSize);
 
     // A particle system of the scene's own: appended to the scene's list with
     // the scene as owner, an empty name, the scene's tick, the picture and the
