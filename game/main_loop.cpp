@@ -93,8 +93,10 @@ void ZRKGame::SaveRobotThumbnailAndRefresh() {
 }
 
 void ZRKGame::RefreshRobotLibrary() {
-    // A newly saved robot joins the library's list.
+    // A newly saved robot joins the library's list, and its page shows it
+    // with its new thumbnail.
     if (gRobotLibrary) gRobotLibrary->Rescan();
+    EdyUpdateRobotLib();
 }
 
 }  // namespace ZRK
