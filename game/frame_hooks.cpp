@@ -11,7 +11,5 @@ void ZRKGame::SendEditPagesTheirControls() {}
 
 // The scene editor's part of the frame.
 void ZRKGame::SelectEditorBuilderPage() {}
-void ZRKGame::UpdateRobotEditorPreviewRobot() {}
-void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
 
 }  // namespace ZRK
