@@ -1,8 +1,10 @@
-// Robots drawn apart from the scene: the robot thumbnail.
+// Robots drawn apart from the scene: a robot's toys with the overlays the
+// robot editor shows, and the robot thumbnail.
 #include "foundation/files.h"
 #include "render/draw_batch.h"
 #include "render/renderer.h"
 #include "robots/robot.h"
+#include "scene/joint.h"
 #include "scene/scene.h"
 #include "scene/toy.h"
 
@@ -10,25 +12,7 @@ namespace ZRK {
 
 namespace {
 
-// A toy's textured sprite among its draw batches.
-constexpr int32_t kToySpriteBatch = 4;
-
 constexpr int32_t kThumbnailSide = 256;
-
-// The union of the robot's toys' bounds; all zero without toys.
-RectF GetRobotBounds(const Robot& robot) {
-    RectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
-    bool first = true;
-    for (const Toy* toy : robot.mToys) {
-        if (!toy) continue;
-        if (first)
-            bounds = toy->mBounds;
-        else
-            RectF::UniteInto(toy->mBounds, bounds);
-        first = false;
-    }
-    return bounds;
-}
 
 }  // namespace
 
@@ -39,7 +23,7 @@ std::string Renderer::GetRobotThumbnailFileName(const std::string& definitionFil
 bool Renderer::SaveRobotThumbnail(Scene& scene, const std::string& fileName) {
     Robot* robot = scene.mPreviewRobot;
     if (!robot || fileName.empty()) return false;
-    const RectF bounds = GetRobotBounds(*robot);
+    const RectF bounds = robot->GetBounds();
     const VectorF size = bounds.GetSize();
     const float side = size.mX > size.mY ? size.mX : size.mY;
     const VectorF centre = bounds.GetCentre();
@@ -49,7 +33,7 @@ bool Renderer::SaveRobotThumbnail(Scene& scene, const std::string& fileName) {
     mCommandList.Clear();
     BeginCommands();
     SetCamera(square, 0.0f);
-    DrawRobotSprites(*robot);
+    DrawRobot(robot, false, false, false, -1, false);
     ExecuteCommands();
 
     // The square view stretched over the window and scaled back to a square
@@ -57,14 +41,28 @@ bool Renderer::SaveRobotThumbnail(Scene& scene, const std::string& fileName) {
     return SaveReadBack(fileName, true, false, kThumbnailSide, kThumbnailSide);
 }
 
-void Renderer::DrawRobotSprites(Robot& robot) {
-    for (Toy* toy : robot.mToys) {
-        if (!toy) continue;
-        DrawBatch& sprite = toy->mBatches[kToySpriteBatch];
+void Renderer::DrawRobot(Robot* robot, bool showPoints, bool showMeshEdges, bool showMarkers, int32_t highlight,
+                         bool showJoints) {
+    if (!robot) return;
+    const Array<Toy*>& toys = robot->mToys;
+    for (Toy* toy : toys) {
+        DrawBatch& sprite = toy->mBatches[kToyBatchSprite];
         EnsureTexture(sprite.mTexture);
         sprite.mMaterial.mLighting = 0;
         SubmitBatch(sprite, false, 255);
     }
+    if (showPoints)
+        for (int32_t i = 0; i < toys.mCount; ++i)
+            if (i != highlight) SubmitDebugBatch(toys[i]->mBatches[kToyBatchPoints]);
+    if (showMeshEdges)
+        for (Toy* toy : toys) SubmitDebugBatch(toy->mBatches[kToyBatchMeshEdges]);
+    // The highlighted outline lies on top of the others.
+    if (highlight >= 0 && highlight < toys.mCount) SubmitDebugBatch(toys[highlight]->mBatches[kToyBatchPoints]);
+    if (showMarkers)
+        for (Toy* toy : toys)
+            if (toy->mMaster) SubmitDebugBatch(toy->mBatches[kToyBatchPositionMarker]);
+    if (showJoints)
+        for (Joint* joint : robot->mJoints) SubmitDebugBatch(joint->mJointLinesBatch);
 }
 
 }  // namespace ZRK

@@ -149,14 +149,20 @@ public:
     void UpdateSceneEditState();
     void HandlePlayMouse();
     void ApplySceneTools();
+    // The robot editor's steps of the frame (game/robot_editor_frame.cpp).
+    // The preview robot kept up to date with the edited definition, its pose
+    // animation and status advanced by the frame's milliseconds.
+    void UpdateRobotEditorPreviewRobot(uint32_t milliseconds);
+    // The robot editor's mouse and key tools, while its window has the focus.
+    void HandleRobotEditorMouseTools(EditWindow& robotEditor);
 
-    // Steps handed over to parts still to come (game/frame_hooks.cpp); each
-    // does nothing yet.
+    // The editor builder's steps of start-up and of the frame
+    // (game/zrk_game_builder.cpp): the builder file read, every edit page sent
+    // its controls, the builder's selected page kept on the edit mode.
     void LoadEditorBuilder();
     void SendEditPagesTheirControls();
     void SelectEditorBuilderPage();
-    void UpdateRobotEditorPreviewRobot();
-    void HandleRobotEditorMouseTools(EditWindow& robotEditor);
+    // After a robot thumbnail was saved: the robot library and its page read again.
     void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
     // + the counter in five digits + ".jpg".

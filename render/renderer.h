@@ -114,6 +114,21 @@ public:
     // it grows to its size and fades in, while it closes it shrinks and fades
     // out (the title keeps alpha 255).
     void DrawEditWindow(EditWindow* window, Scene& scene, int32_t alpha);
+    // A robot's toys, unlit, then the overlays asked for, each from the
+    // batches the robot's owner built: the outlines of every toy but the
+    // highlighted one, the mesh edges, the highlighted toy's outline (when
+    // the index is one of the robot's toys), the position markers of the
+    // master toys and the joints' lines. Nothing for a null robot.
+    void DrawRobot(Robot* robot, bool showPoints, bool showMeshEdges, bool showMarkers, int32_t highlight,
+                   bool showJoints);
+    // The robot editor window's contents at that alpha (the background's):
+    // the dark background, then clipped to the window the grid and the
+    // preview robot through the window's camera, the captions, the three mode
+    // buttons and in the poses mode the pose timeline with its marks,
+    // play-head and pose names; clipping is off again afterwards and the
+    // renderer's camera is left at the window-relative one. Nothing for a
+    // window under one pixel in width or height.
+    void DrawRobotEditorContents(EditWindow* window, Scene& scene, int32_t alpha);
     // Renders the robot that the robot editor built (the scene's preview
     // robot) off the regular frame, framed by a square 1.1 times its larger
     // side around its centre, reads it back without showing it and saves it
@@ -191,8 +206,6 @@ private:
     // frame (swapping the buffers afterwards when asked) and saves it through
     // the capture image; whether the picture was written.
     bool SaveReadBack(const std::string& fileName, bool withAlpha, bool swap, int32_t outWidth, int32_t outHeight);
-    // The sprites of a robot's toys, unlit.
-    void DrawRobotSprites(Robot& robot);
 };
 
 extern Renderer* gRenderer;

@@ -30,6 +30,8 @@
 
 namespace ZRK {
 
+class EditWindow;
+
 // The seven draw batches of the scene's own texts and panels.
 enum SceneBatch {
     kSceneBatchHudText = 0,
@@ -55,11 +57,14 @@ public:
     PtrArray<ParticleSystem> mParticleSystems;
     PtrArray<ParticleSystem> mBuilderParticleSystems;
     RobotDef mEditedRobotDef;          // the definition open in the robot editor
-    Robot* mPreviewRobot;              // robot-editor state
-    uint8_t mRobotEditorEditingWhat;
-    uint8_t mPressedOnSelected;
+    // Robot-editor state. The preview robot is the one last built from the
+    // edited definition into the builder lists; it is referred to live, so
+    // that a script that deletes it leaves null here, not a dangling pointer.
+    LivePtr<Robot> mPreviewRobot;
+    uint8_t mRobotEditorEditingWhat;   // 0 objects, 1 joints, 2 poses
+    uint8_t mPressedOnSelected;        // the last left press landed on the selected object's toy
     VectorF mPreviousMouseWorldPosition;
-    int32_t mTimelineDragStart;
+    int32_t mTimelineDragStart;        // pose index under the last left press on the timeline, -1 none
     uint8_t mRobotThumbnailRequest;    // set by a robot save, read and cleared by the main loop
     Scenario* mCurrentScenario;        // not owned; the game points it at its own scenario
     PtrArray<Light> mLights;
@@ -232,6 +237,20 @@ public:
     // Every selected object one layer lower / higher, within the layers.
     void SelectedBendObjectsLayerDown();
     void SelectedBendObjectsLayerUp();
+    // --- The robot editor (editor/robot_editor_preview.cpp, robot_editor_tools.cpp)
+
+    // Once per frame in edit mode: the edited definition's pose animation and
+    // status time advance by the milliseconds; when the definition asked for
+    // it, the preview robot is built again at (0, 0) in the builder lists
+    // (the old one reused while its toys still match the definition) and its
+    // toys' sprites and overlays and its joints' lines are rebuilt. A preview
+    // that its build script deleted is built again on the next frame.
+    void UpdateRobotEditorPreview(uint32_t milliseconds);
+    // Once per frame while the robot editor window has the focus: the mode
+    // buttons, Tab, Ctrl+Z and Ctrl+Shift+Z, and the mouse and keys of the
+    // editing mode (objects, joints or poses) and the pose timeline, each edit
+    // going through the definition's operations with its undo label.
+    void HandleRobotEditorMouse(EditWindow& robotEditor, const InputDevices& in);
 
     // Adds an explosion at a point; the radius is raised to 0.00001 at least, a
     // lifetime above 0 makes it expire.
