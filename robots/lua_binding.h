@@ -50,6 +50,7 @@
 namespace ZRK {
 
 class DrawOptions;
+class EdyBuilder;
 class FastName;
 class RobotDef;
 class Scenario;
@@ -77,6 +78,8 @@ template <>
 struct LivesWithState<RobotDef> : std::true_type {};
 template <>
 struct LivesWithState<DrawOptions> : std::true_type {};
+template <>
+struct LivesWithState<EdyBuilder> : std::true_type {};
 
 // Value types that are also handed out as parts of engine objects.
 template <class T>
@@ -249,6 +252,7 @@ luabind::scope RobotApi();
 luabind::scope DrawOptionsApi();
 luabind::scope ScenarioApi();
 luabind::scope SceneApi();
+luabind::scope EdyBuilderApi();
 luabind::scope ZRKGameApi();
 
 }  // namespace lua
