@@ -363,7 +363,10 @@ bool EdyBuilder::GetControlEnabled() const {
 void EdyBuilder::SetControlEnabled(bool enabled) {
     EdyPage* page = GetSelectedPage();
     EdyControl* control = page ? page->GetSelectedControl() : nullptr;
-    if (control) control->mEnabled = enabled ? 1 : 0;
+    if (!control) return;
+    // The flag is saved with the control, so a change of it is a change to save.
+    if (control->mEnabled != (enabled ? 1 : 0)) mChanged = 1;
+    control->mEnabled = enabled ? 1 : 0;
 }
 
 EdyControl* EdyBuilder::InsertAfterSelection() {

@@ -135,6 +135,7 @@ public:
     void SetControlParam(int32_t i, const std::string& text);
     // The selected control's enabled flag; false without one.
     bool GetControlEnabled() const;
+    // Switches the selected control on or off; a change marks the builder changed.
     void SetControlEnabled(bool enabled);
     // A new control of that type directly after the selected one (or at the
     // end), selected; false (page unchanged) for an unknown type or without a

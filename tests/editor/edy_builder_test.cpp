@@ -130,8 +130,11 @@ TEST(EdyBuilder, PageScriptOfEnabledDisabledRawAndUnknownControls) {
     ASSERT_TRUE(builder.AddNewControl("br"));
     builder.SetControlParam(0, "\"x\"");
     ASSERT_TRUE(builder.AddNewControl("label"));
+    builder.mChanged = 0;
     builder.SetControlEnabled(false);
     EXPECT_FALSE(builder.GetControlEnabled());
+    // The flag is written with the control: switching it is a change to save.
+    EXPECT_TRUE(builder.GetChanged());
     ASSERT_TRUE(builder.AddNewControl("javascript"));
     builder.SetControlParam(0, "f(1);");
     EXPECT_EQ(builder.GetControlName(), "script");
