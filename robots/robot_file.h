@@ -29,9 +29,16 @@ void WriteRobotFile(ByteStream& stream, const RobotDef& def);
 // (false, no message).
 bool SaveRobotDefTo(RobotDef& def, const std::string& robotsFolder);
 
-// Reads folder + relative path into the definition (cleared first). False,
-// with the definition as it was, when the file cannot be read or the name
-// leaves the folder.
+// Reads a whole robot file from the stream into the definition (cleared
+// first). The file is taken whole or not at all: false, the definition as it
+// was, for an empty stream, a payload version above the current one, any read
+// that finds fewer bytes than it needs (a cut file, a count beyond the
+// records, a negative count) or bytes left over after the notes.
+bool ReadRobotFile(ByteStream& stream, RobotDef& def);
+
+// Reads folder + relative path into the definition (ReadRobotFile). False,
+// with the definition as it was, when the file cannot be read or is refused,
+// or the name leaves the folder.
 bool LoadRobotDefFrom(const std::string& robotsFolder, const std::string& relativePath, RobotDef& def);
 
 // Loads the selected previous version from folder + "backups\" as an

@@ -76,9 +76,13 @@ public:
     // entry count and each entry {version 1, name, x, y}.
     void WriteTo(ByteStream& stream) const;
     // Reads a scenario block: the entries are emptied, then one entry is made
-    // per count (at most kMaxScenarioRobots, none for a negative count) and
-    // each field is taken only while enough bytes remain.
+    // per count (at most kMaxScenarioRobots, none for a negative count; the
+    // entries beyond are read past) and each field is taken only while enough
+    // bytes remain.
     void ReadFrom(ByteStream& stream);
+    // Takes the other's three texts and entries (with its selection), giving
+    // it this scenario's; the unsaved-changes byte stays.
+    void TakeContentsOf(Scenario& other);
 };
 
 }  // namespace ZRK

@@ -217,8 +217,10 @@ TEST(SceneFile, RefusedFilesLeaveTheSceneAsItWas) {
         {"a later version", 4, 2, false, 1},
         {"the highest version byte", 255, 2, false, 1},
         {"a negative object count", 3, -1, false, 1},
-        {"a count beyond the records", 0, 1000000000, true, 2},
-        {"no objects", 1, 0, true, 0},
+        {"a count beyond the records", 0, 1000000000, false, 1},
+        {"a count beyond the records of a current file", 3, 3, false, 1},
+        {"bytes left over after the last record", 1, 0, false, 1},
+        {"the records it counts", 1, 2, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,23 +252,35 @@ TEST(SceneFile, RefusedFilesLeaveTheSceneAsItWas) {
     EXPECT_EQ(target.mScene.mBendObjects.mCount, 2);
 }
 
-TEST(SceneFile, AMissingOrEmptyFileLoadsNoObjectsAndKeepsTheScenario) {
+TEST(SceneFile, AMissingFileLoadsNoObjectsAndKeepsTheScenarioAndAnEmptyOneIsRefused) {
     test::TempDataTree tree;
     ASSERT_TRUE(tree.IsValid());
     FILE* empty = std::fopen(tree.GetPath("empty.zrs").c_str(), "wb");
     ASSERT_NE(empty, nullptr);
     std::fclose(empty);
-    for (const char* name : {"missing.zrs", "empty.zrs"}) {
+    ASSERT_EQ(mkdir(tree.GetPath("folder.zrs").c_str(), 0777), 0);
+    struct Case {
+        const char* name;
+        bool loads;
+        int32_t objects;
+    } cases[] = {{"missing.zrs", true, 0}, {"empty.zrs", false, 1}, {"folder.zrs", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FileScene target;
         target.Add("Terrain\\old.png", 0, RectF(0, 0, 1, 1));
         target.mScenario.AddRobot("kept.robot");
-        EXPECT_TRUE(target.mScene.LoadSceneFrom(FromNativePath(tree.GetPath(name)))) << name;
-        EXPECT_EQ(target.mScene.mBendObjects.mCount, 0) << name;
+        const std::string path = FromNativePath(tree.GetPath(c.name));
+        EXPECT_EQ(target.mScene.LoadSceneFrom(path), c.loads);
+        EXPECT_EQ(target.mScene.mBendObjects.mCount, c.objects);
         EXPECT_EQ(target.RobotNames(), std::vector<std::string>{"kept.robot"});
+        // A refused file is named for the frame to show.
+        EXPECT_EQ(target.mScene.mRefusedSceneFile, c.loads ? std::string() : path);
     }
 }
 
-TEST(SceneFile, EveryCutOfASmallFileReadsWithoutHarm) {
+// Cut anywhere, a file is refused and the scene and its scenario stay as they
+// were; only the whole file replaces them.
+TEST(SceneFile, EveryCutOfASmallFileIsRefusedAndKeepsTheScene) {
     FileScene source;
     source.Add("Terrain\\a.png", 0, RectF(0, 0, 64, 32));
     source.Add("Terrain\\b.png", 1, RectF(5, 5, 10, 10));
@@ -280,13 +294,18 @@ TEST(SceneFile, EveryCutOfASmallFileReadsWithoutHarm) {
         ByteStream cut;
         LoadPrefix(file, n, cut);
         FileScene target;
-        EXPECT_TRUE(ReadSceneFile(target.mScene, cut)) << n;
-        EXPECT_LE(target.mScene.mBendObjects.mCount, 2) << n;
-        EXPECT_LE(target.mScenario.GetRobotsCount(), kMaxScenarioRobots) << n;
-        if (n == file.mSize) {
+        BendObject* old = target.Add("Terrain\\old.png", 2, RectF(0, 0, 1, 1));
+        target.mScenario.AddRobot("kept.robot");
+        const bool whole = n == file.mSize;
+        EXPECT_EQ(ReadSceneFile(target.mScene, cut), whole) << n;
+        if (whole) {
             EXPECT_EQ(target.Names(), source.Names());
             ASSERT_EQ(target.mScenario.GetRobotsCount(), 1);
             EXPECT_EQ(target.mScenario.mRobots[0]->mY, 8.0f);
+        } else {
+            ASSERT_EQ(target.mScene.mBendObjects.mCount, 1) << n;
+            EXPECT_EQ(target.mScene.mBendObjects[0], old) << n;
+            EXPECT_EQ(target.RobotNames(), std::vector<std::string>{"kept.robot"}) << n;
         }
     }
 }
