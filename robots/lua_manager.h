@@ -30,10 +30,10 @@ public:
     static const int32_t kBudgetHookInterval = 100000;
     // Instructions a chunk may run: a chunk of a page or the console, and a
     // robot script's build or update call.
-    static const int64_t kChunkBudget = 300000000;
-    static const int64_t kScriptCallBudget = 1000000;
+    static constexpr int64_t kChunkBudget = 300000000;
+    static constexpr int64_t kScriptCallBudget = 1000000;
     // Bytes the Lua state may hold.
-    static const size_t kMemoryLimit = size_t(256) << 20;
+    static constexpr size_t kMemoryLimit = size_t(256) << 20;
 
     lua_State* mState;         // null until Open; in the program never closed
     int32_t mNextPresetNumber;  // number of the next MakePreName, from 1

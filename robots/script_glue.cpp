@@ -142,15 +142,18 @@ void ScriptInstance::Call(const char* function) {
     if (!mSetUp || !mPreset || mSwitchedOff || !gLuaManager) return;
     const std::string& P = mPreset->mTableName;
     LuaManager& lua = *gLuaManager;
+    // The script may delete its own robot, and this instance with it.
+    const LiveRef<Robot> owner = LiveRef<Robot>::Of(mOwner);
+    const std::string presetName = mPresetName;
     const bool ran = lua.RunString("if " + P + "." + function + " then " + P + "." + function + "(" + mObjectName +
                                        "," + mPrivateTableName + ") end;",
                                    false, LuaManager::kScriptCallBudget);
     if (ran || !lua.WasLastRunStopped()) return;
     // A script that ran past its budget would stall every tick it runs in.
-    mSwitchedOff = true;
+    if (owner.Get()) mSwitchedOff = true;
     std::string error;
     lua.PopString(error);
-    lua.PushString(mPresetName + ": the " + (function[0] == 'B' ? "build" : "update") +
+    lua.PushString(presetName + ": the " + (function[0] == 'B' ? "build" : "update") +
                    " script ran past its budget of " +
                    IntToString(static_cast<int32_t>(LuaManager::kScriptCallBudget / 1000000)) +
                    " million instructions and is switched off");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "render/texture.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
+#include "scene/value_limits.h"
 #include "tests/foundation/byte_stream_helpers.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_data_tree.h"
@@ -168,6 +171,51 @@ TEST(SceneFile, SavingBacksUpTheOldFileAndAFailedSaveKeepsItAndTheSceneInMemory)
     EXPECT_GE(CountFiles(tree.GetPath("backups")), 1);
     EXPECT_EQ(scene.mScene.mBendObjects.mCount, 21);
     EXPECT_EQ(scene.mScene.mLayers.GetLayer(0)->mBendObjects.mCount, 21);  // refreshed onto the layers
+}
+
+// The backups folder is made when it is missing; where no backup can be made
+// (a file stands in the folder's place) the old file is not replaced, unless
+// it holds the very bytes of the save.
+TEST(SceneFile, ASaveMakesTheBackupsFolderAndReplacesNoFileWithoutItsBackup) {
+    test::TempDataTree tree;
+    ASSERT_TRUE(tree.IsValid());
+    FileScene scene;
+    scene.Add("Terrain\\ground.png", 0, RectF(0, 0, 100, 100));
+    scene.mScene.AssignObjectsToLayers();
+    auto writeOld = [&](const std::string& relative) {
+        FILE* file = std::fopen(tree.GetPath(relative).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("the old scene", file);
+        std::fclose(file);
+    };
+
+    writeOld("Scene01.zrs");
+    ASSERT_TRUE(scene.mScene.SaveSceneTo(FromNativePath(tree.GetPath("Scene01.zrs"))));
+    ASSERT_EQ(CountFiles(tree.GetPath("backups")), 1);
+    FolderListing listing;
+    ASSERT_TRUE(SearchFolder(FromNativePath(tree.GetPath("backups")) + "\\*.zrs", listing));
+    ASSERT_EQ(listing.mNames.mCount, 1);
+    EXPECT_EQ(ReadWholeFile(tree.GetPath("backups/" + listing.mNames[0])), "the old scene");
+    EXPECT_EQ(ReadWholeFile(tree.GetPath("Scene01.zrs")), Written(scene.mScene));
+
+    ASSERT_EQ(mkdir(tree.GetPath("blocked").c_str(), 0755), 0);
+    writeOld("blocked/Scene01.zrs");
+    writeOld("blocked/backups");  // a file where the folder should be
+    const std::string blocked = FromNativePath(tree.GetPath("blocked/Scene01.zrs"));
+    scene.mScene.mSceneSavedCounter = 150;
+    EXPECT_FALSE(scene.mScene.SaveSceneTo(blocked));
+    EXPECT_FALSE(scene.mScene.SaveAndReloadSceneAt(blocked));
+    EXPECT_EQ(ReadWholeFile(tree.GetPath("blocked/Scene01.zrs")), "the old scene");
+    EXPECT_EQ(scene.mScene.mSceneSavedCounter, 150);
+    EXPECT_EQ(scene.mScene.mBendObjects.mCount, 1);
+    // The same bytes again lose nothing and are written.
+    FILE* same = std::fopen(tree.GetPath("blocked/Scene01.zrs").c_str(), "wb");
+    ASSERT_NE(same, nullptr);
+    const std::string bytes = Written(scene.mScene);
+    std::fwrite(bytes.data(), 1, bytes.size(), same);
+    std::fclose(same);
+    EXPECT_TRUE(scene.mScene.SaveSceneTo(blocked));
+    EXPECT_EQ(scene.mScene.mSceneSavedCounter, 0);
 }
 
 TEST(SceneFile, EveryVersionReadsItsObjectsAndOnlyVersion3ItsScenario) {
@@ -352,4 +400,65 @@ TEST(SceneFile, RefreshMakesLoadedTerrainCollideLitAndGivesItsPictureParticles) 
     ASSERT_NE(ground->mCurrentTexture, nullptr);
     EXPECT_NE(ground->mCurrentTexture->FindLinkedParticles(&scene), nullptr);
     EXPECT_EQ(scene.mParticleSystems.mCount, 1);
+}
+
+// A terrain object whose handles a file puts at 1e30 (or NaN): the handles
+// are held within the terrain's reach, and the object loads and refreshes
+// within a small memory bound, its fill's cells only those it fills.
+TEST(SceneFile, AnObjectOfHugeCoordinatesLoadsWithinASmallMemoryBound) {
+    test::ToyWorld world;
+    test::PicturePixels slab(256, 64);
+    slab.Fill(0, 0, 256, 64, 90, 70, 50, 255);
+    ASSERT_TRUE(world.mPictures.Tree().WritePicture("Terrain\\slab.png", slab));
+    ASSERT_TRUE(world.UsePictures({}));
+    Scene& scene = world.mScene;
+    Scenario scenario;
+    scene.mCurrentScenario = &scenario;
+    scene.mLayers.ResetDefaults();
+
+    FileScene source;
+    BendObject* huge = source.Add("Terrain\\slab.png", -6, RectF(0, 0, 256, 64));
+    const float kNaN = std::nanf("");
+    huge->mGrid.mEdges[kBendEdgeTop].mStart = VectorF(-1e30f, -1e30f);
+    huge->mGrid.mEdges[kBendEdgeTop].mEnd = VectorF(1e30f, -1e30f);
+    huge->mGrid.mEdges[kBendEdgeRight].mStart = VectorF(1e30f, -1e30f);
+    huge->mGrid.mEdges[kBendEdgeRight].mEnd = VectorF(1e30f, 1e30f);
+    huge->mGrid.mEdges[kBendEdgeBottom].mStart = VectorF(1e30f, 1e30f);
+    huge->mGrid.mEdges[kBendEdgeBottom].mEnd = VectorF(-1e30f, 1e30f);
+    huge->mGrid.mEdges[kBendEdgeLeft].mStart = VectorF(-1e30f, 1e30f);
+    huge->mGrid.mEdges[kBendEdgeLeft].mEnd = VectorF(-1e30f, -1e30f);
+    huge->mGrid.mEdges[kBendEdgeLeft].mStartVector = VectorF(kNaN, 3.4e38f);
+    source.mScene.AssignObjectsToLayers();
+    ByteStream file;
+    WriteSceneFile(source.mScene, file);
+    RewindForReading(file);
+    // The same object of ordinary size first, so that the scene's own grids
+    // are made before the memory is measured.
+    FileScene ordinary;
+    ordinary.Add("Terrain\\slab.png", -6, RectF(0, 0, 256, 64));
+    ordinary.mScene.AssignObjectsToLayers();
+    ByteStream ordinaryFile;
+    WriteSceneFile(ordinary.mScene, ordinaryFile);
+    RewindForReading(ordinaryFile);
+    ASSERT_TRUE(ReadSceneFile(scene, ordinaryFile));
+    scene.RefreshTerrainObjects();
+
+    const size_t before = mallinfo2().uordblks;
+    ASSERT_TRUE(ReadSceneFile(scene, file));
+    scene.RefreshTerrainObjects();
+    const size_t after = mallinfo2().uordblks;
+    ASSERT_EQ(scene.mBendObjects.mCount, 1);
+    const BendObject& object = *scene.mBendObjects[0];
+    for (const Bezier& edge : object.mGrid.mEdges) {
+        for (const VectorF& v : {edge.mStart, edge.mEnd, edge.mStartVector, edge.mEndVector}) {
+            EXPECT_TRUE(std::isfinite(v.mX) && std::isfinite(v.mY));
+            EXPECT_LE(std::fabs(v.mX), kMaxTerrainReach);
+            EXPECT_LE(std::fabs(v.mY), kMaxTerrainReach);
+        }
+    }
+    EXPECT_EQ(object.mGrid.mEdges[kBendEdgeTop].mStart, VectorF(-kMaxTerrainReach, -kMaxTerrainReach));
+    ASSERT_GT(object.mTriangles.mCount, 0);
+    // The fill's grid spans 512 x 512 cells; only the cells holding triangles exist.
+    EXPECT_LE(object.mFillBatch.mCells.mCapacity, object.mFillBatch.mTriangles.mCount);
+    EXPECT_LT(after > before ? after - before : 0, size_t(4) << 20) << "bytes held after the load";
 }
