@@ -267,7 +267,26 @@ std::string RobotDef::GetSelectedPrevVersionFileIn(const std::string& robotsFold
 // ---------------------------------------------------------------------------
 // Files
 
-std::string GetRobotsFolder() { return GetDataDirectory() + "Robots\\"; }
+namespace {
+
+std::string& RobotsFolderSet() {
+    static std::string* const sFolder = new std::string();
+    return *sFolder;
+}
+
+}  // namespace
+
+std::string GetRobotsFolder() {
+    const std::string& set = RobotsFolderSet();
+    return set.empty() ? GetDataDirectory() + "Robots\\" : set;
+}
+
+void SetRobotsFolder(const std::string& folder) {
+    if (folder.empty() || folder.back() == '\\')
+        RobotsFolderSet() = folder;
+    else
+        RobotsFolderSet() = folder + "\\";
+}
 
 void WriteRobotFile(ByteStream& stream, const RobotDef& def) {
     stream.WriteByte(kRobotFileVersion);

@@ -15,8 +15,12 @@ const uint8_t kRobotFileVersion = 1;     // the first byte of a file; not checke
 const uint8_t kRobotPayloadVersion = 3;  // 2 added the scripts, 3 the notes
 const uint8_t kRobotRecordVersion = 2;   // of every object, joint and particle-system record
 
-// The data directory's robots folder, with a trailing backslash.
+// The data directory's robots folder, with a trailing backslash, unless
+// another was set.
 std::string GetRobotsFolder();
+// Reads and writes robot files in another folder from now on (a tree of a
+// test of its own); an empty text goes back to the data directory's.
+void SetRobotsFolder(const std::string& folder);
 
 // The file version followed by the definition's payload.
 void WriteRobotFile(ByteStream& stream, const RobotDef& def);

@@ -5,8 +5,6 @@
 // script that deletes the robot it builds.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,6 +17,7 @@
 #include "robots/robot_def.h"
 #include "robots/robot_file.h"
 #include "tests/support/lua_world.h"
+#include "tests/support/temp_data_tree.h"
 
 using namespace ZRK;
 
@@ -67,31 +66,31 @@ protected:
     RobotDef mDef;
 };
 
-// A robot file of the robots folder that the test binary's data directory
-// holds, removed again when the test ends.
-class RobotFileOfTheDataDirectory {
+// A robots folder of the test's own, holding one robot file of the given
+// scripts, in place of the data directory's while it lives.
+class RobotsFolderOfItsOwn {
 public:
-    RobotFileOfTheDataDirectory(const std::string& build, const std::string& update) {
-        mName = "script-limits-" + std::to_string(getpid()) + ".robot";
-        const std::string folder = GetRobotsFolder();
-        if (!IsFolder(folder)) CreateFolder(folder);
+    RobotsFolderOfItsOwn(const std::string& build, const std::string& update) : mSaved(GetRobotsFolder()) {
+        if (!mTree.IsValid()) return;
+        SetRobotsFolder(FromNativePath(mTree.GetRoot()));
         RobotDef def;
         def.mName.SetByString("scripted");
         def.mBuildScript = build;
         def.mUpdateScript = update;
         ByteStream stream;
         WriteRobotFile(stream, def);
-        mWritten = stream.SaveToFile(folder + mName);
+        mWritten = stream.SaveToFile(GetRobotsFolder() + GetName());
     }
-    ~RobotFileOfTheDataDirectory() { DeleteFile(GetRobotsFolder() + mName); }
-    RobotFileOfTheDataDirectory(const RobotFileOfTheDataDirectory&) = delete;
-    RobotFileOfTheDataDirectory& operator=(const RobotFileOfTheDataDirectory&) = delete;
+    ~RobotsFolderOfItsOwn() { SetRobotsFolder(mSaved); }
+    RobotsFolderOfItsOwn(const RobotsFolderOfItsOwn&) = delete;
+    RobotsFolderOfItsOwn& operator=(const RobotsFolderOfItsOwn&) = delete;
 
     bool IsWritten() const { return mWritten; }
-    const std::string& GetName() const { return mName; }
+    std::string GetName() const { return "scripted.robot"; }
 
 private:
-    std::string mName;
+    std::string mSaved;
+    test::TempDataTree mTree;
     bool mWritten = false;
 };
 
@@ -196,7 +195,7 @@ TEST_F(ScriptLimitsTest, ScenarioBuildScriptsThatChangeTheScenarioOrRestartRunCl
         SCOPED_TRACE(c.what);
         test::LuaWorld world;
         ASSERT_TRUE(world.IsReady());
-        RobotFileOfTheDataDirectory file(std::string("mobj.built = 1 ") + c.build, "mobj.n = (mobj.n or 0) + 1");
+        RobotsFolderOfItsOwn file(std::string("mobj.built = 1 ") + c.build, "mobj.n = (mobj.n or 0) + 1");
         ASSERT_TRUE(file.IsWritten());
         ZRKGame& game = world.Game();
         ASSERT_TRUE(game.Scene::SetPhysicsFrequency(210));
