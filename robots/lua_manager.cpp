@@ -26,23 +26,31 @@ void BudgetHook(lua_State* L, lua_Debug*) {
     if (manager && !manager->SpendBudget()) luaL_error(L, "the chunk ran past its instruction budget and was stopped");
 }
 
-// The state's allocator: the standard one, refusing to let the state grow
-// beyond its manager's limit (Lua then collects and, failing that, raises
-// "not enough memory"). Freeing and shrinking always succeed.
+// Bytes in front of every block of the state. Lua puts a userdata's bytes 40
+// bytes into its block; luabind keeps its objects there and needs them on a
+// 16-byte boundary, which blocks starting 8 bytes past the allocator's
+// 16-byte boundary give. Lua itself needs no more than 8.
+const size_t kBlockOffset = 8;
+
+// The state's allocator: the standard one (shifted by kBlockOffset),
+// refusing to let the state grow beyond its manager's limit (Lua then
+// collects and, failing that, raises "not enough memory"). Freeing and
+// shrinking always succeed.
 void* LimitedAlloc(void* manager, void* block, size_t oldSize, size_t newSize) {
     LuaManager& m = *static_cast<LuaManager*>(manager);
     const size_t old = block ? oldSize : 0;  // without a block, oldSize tells the kind of object
+    char* base = block ? static_cast<char*>(block) - kBlockOffset : nullptr;
     if (newSize == 0) {
-        std::free(block);
+        std::free(base);
         m.mMemoryUsed -= old;
         return nullptr;
     }
     if (newSize > old && (m.mMemoryUsed >= m.mMemoryLimit || newSize - old > m.mMemoryLimit - m.mMemoryUsed))
         return nullptr;
-    void* grown = std::realloc(block, newSize);
+    char* grown = static_cast<char*>(std::realloc(base, newSize + kBlockOffset));
     if (!grown) return nullptr;
     m.mMemoryUsed = m.mMemoryUsed - old + newSize;
-    return grown;
+    return grown + kBlockOffset;
 }
 
 // The auxiliary library's panic: the message on stderr, then Lua aborts.

@@ -77,7 +77,8 @@ void Scenario::DeleteSelectedRobot() {
 ScenarioRobot* Scenario::NewRobotEntry() { return mRobots.AddNew(); }
 
 ScenarioRobot* Scenario::InsertRobotEntry(int32_t index) {
-    if (index < 0 || index > mRobots.mCount) return nullptr;
+    // No more entries than a scene file keeps.
+    if (index < 0 || index > mRobots.mCount || mRobots.mCount >= kMaxScenarioRobots) return nullptr;
     ScenarioRobot* entry = new (std::nothrow) ScenarioRobot();
     if (!entry) return nullptr;
     const bool wasEmpty = mRobots.mCount == 0;
