@@ -88,6 +88,13 @@ void WriteTwoObjects(ByteStream& stream) {
     source.Add("Terrain\\two.png", -4, RectF(10, 20, 30, 40))->Write(stream);
 }
 
+// A world of toys whose texture tree holds one 256 x 64 picture, "Terrain\slab.png".
+bool UseSlabPicture(test::ToyWorld& world) {
+    test::PicturePixels slab(256, 64);
+    slab.Fill(0, 0, 256, 64, 90, 70, 50, 255);
+    return world.mPictures.Tree().WritePicture("Terrain\\slab.png", slab) && world.UsePictures({});
+}
+
 }  // namespace
 
 TEST(SceneFile, SavedObjectsComeBackLayerByLayerWithTheScenario) {
@@ -360,10 +367,7 @@ TEST(SceneFile, EveryCutOfASmallFileIsRefusedAndKeepsTheScene) {
 
 TEST(SceneFile, RefreshMakesLoadedTerrainCollideLitAndGivesItsPictureParticles) {
     test::ToyWorld world;
-    test::PicturePixels slab(256, 64);
-    slab.Fill(0, 0, 256, 64, 90, 70, 50, 255);
-    ASSERT_TRUE(world.mPictures.Tree().WritePicture("Terrain\\slab.png", slab));
-    ASSERT_TRUE(world.UsePictures({}));
+    ASSERT_TRUE(UseSlabPicture(world));
     Scenario scenario;
     Scene& scene = world.mScene;
     scene.mCurrentScenario = &scenario;
@@ -407,10 +411,7 @@ TEST(SceneFile, RefreshMakesLoadedTerrainCollideLitAndGivesItsPictureParticles) 
 // within a small memory bound, its fill's cells only those it fills.
 TEST(SceneFile, AnObjectOfHugeCoordinatesLoadsWithinASmallMemoryBound) {
     test::ToyWorld world;
-    test::PicturePixels slab(256, 64);
-    slab.Fill(0, 0, 256, 64, 90, 70, 50, 255);
-    ASSERT_TRUE(world.mPictures.Tree().WritePicture("Terrain\\slab.png", slab));
-    ASSERT_TRUE(world.UsePictures({}));
+    ASSERT_TRUE(UseSlabPicture(world));
     Scene& scene = world.mScene;
     Scenario scenario;
     scene.mCurrentScenario = &scenario;
