@@ -47,6 +47,7 @@ public:
     uint8_t mResizeModes[kResizeModeCount] = {0, 0, 0, 0, 0, 0, 0, 0};  // modes 1..8; at most one set
     int32_t mGrabbed = 0;                // the window being resized
     bool mHelpShown = false;
+    int32_t mKeyFocus = -1;              // the window a key gave the focus; it keeps it until the mouse moves
 
     EditWindowManager();
     // Deletes every window, last first, then the core.

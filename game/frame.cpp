@@ -205,7 +205,7 @@ void ZRKGame::UpdateEditMode() {
         const int32_t selected = mCurrentScenario->GetRobotSelectedIndex();
         if (selected >= 0 && selected < mRobots.mCount) mRobots.mCurrent = selected;
     }
-    UpdateRobotEditorPreviewRobot();
+    UpdateRobotEditorPreviewRobot(mLastDeltaMs > 0 ? static_cast<uint32_t>(mLastDeltaMs) : 0u);
     EditWindow* robotEditor = mWindowManager.FindRobotEditor();
     if (robotEditor && IsAnyWindowFocused() && mWindowManager.GetFocused() == robotEditor) {
         ApplyRobotEditorViewKeys(robotEditor->mCamera, mInput);

@@ -10,18 +10,6 @@ void ZRKGame::LoadEditorBuilder() {}
 void ZRKGame::SendEditPagesTheirControls() {}
 
 // The scene editor's part of the frame.
-void ZRKGame::UpdateSceneEditState() {}
 void ZRKGame::SelectEditorBuilderPage() {}
-void ZRKGame::HandlePlayMouse() {}
-void ZRKGame::ApplySceneTools() {}
-void ZRKGame::UpdateRobotEditorPreviewRobot() {}
-void ZRKGame::HandleRobotEditorMouseTools(EditWindow&) {}
-
-// The Lua output lines on screen.
-void ZRKGame::DrawLuaMessages() {}
-
-// The scene's selection and the robot editor's captions.
-bool Scene::SelectRobotToyByName() { return false; }
-void Scene::DrawRobotEditorOverlay(VectorF) {}
 
 }  // namespace ZRK

@@ -3,6 +3,7 @@
 // frame's work inside the exception guard, and rendering.
 #include <exception>
 
+#include "draw/hud.h"
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
 #include "render/renderer.h"
@@ -82,6 +83,8 @@ bool ZRKGame::RunPass(int* exitCode) {
     return true;
 }
 
+void ZRKGame::DrawLuaMessages() { DrawLuaOutputLines(*this, gLuaManager, mWindowHeight); }
+
 void ZRKGame::SaveRobotThumbnailAndRefresh() {
     gRenderer->SaveRobotThumbnail(*this, Renderer::GetRobotThumbnailFileName(mEditedRobotDef.GetFileName()));
     // The pages fetch the new picture rather than a cached one.
@@ -90,8 +93,10 @@ void ZRKGame::SaveRobotThumbnailAndRefresh() {
 }
 
 void ZRKGame::RefreshRobotLibrary() {
-    // A newly saved robot joins the library's list.
+    // A newly saved robot joins the library's list, and its page shows it
+    // with its new thumbnail.
     if (gRobotLibrary) gRobotLibrary->Rescan();
+    EdyUpdateRobotLib();
 }
 
 }  // namespace ZRK

@@ -134,9 +134,8 @@ void ZRKGame::ShowRecordingMessage(const std::string& text) {
 }
 
 void ZRKGame::DrawRecordingMessage() {
-    DrawBatch& batch = mBatches[kSceneBatchStatusMessages];
-    batch.BuildText(std::string(), 12.0f, ColorRGBA(255, 255, 255, 255), 0.0f, 0.0f);
-    AppendRecordingMessage(batch);
+    StartMessages();
+    AppendRecordingMessage();
     // A long pass (the start-up's loading, say) counts as a short one, so
     // that a message shown from it is still seen.
     const int elapsed = mLastDeltaMs < 0 ? 0 : (mLastDeltaMs > kRecordingMessageMaxStepMs ? kRecordingMessageMaxStepMs
@@ -144,10 +143,10 @@ void ZRKGame::DrawRecordingMessage() {
     if (mRecordingMessageMs > 0) mRecordingMessageMs -= elapsed;
 }
 
-void ZRKGame::AppendRecordingMessage(DrawBatch& batch) const {
+void ZRKGame::AppendRecordingMessage() {
     if (mRecordingMessageMs <= 0 || mRecordingMessage.empty()) return;
-    batch.BuildTextAligned(mRecordingMessage, 8.0f, kRecordingMessageColour, true, false,
-                           static_cast<float>(mWindowWidth) / 2.0f, 60.0f);
+    AppendText(kSceneBatchStatusMessages, mRecordingMessage, VectorF(static_cast<float>(mWindowWidth) / 2.0f, 60.0f),
+               8.0f, kRecordingMessageColour, true);
 }
 
 }  // namespace ZRK

@@ -132,12 +132,13 @@ void ZRKGame::ApplyRequestedWindowSize() {
 
 void ZRKGame::DrawLoadingScreen() {
     DrawBatch& text = mBatches[kSceneBatchHudText];
+    TextRecords& records = mTexts[kSceneBatchHudText];
     const ColorRGBA white(255, 255, 255, 255);
-    text.BuildText(std::string(), 8.0f, white, 0.0f, 0.0f);
+    records.Restart(text, 8.0f);
     const float x = mCamera.mViewWidthF / 2.0f;
     const float y = mCamera.mViewHeightF / 2.0f;
-    text.BuildTextAligned("ZARKRUN", 8.0f, white, true, true, x, y);
-    text.BuildTextAligned("LOADING", 8.0f, ColorRGBA(255, 255, 255, 200), true, true, x, y + 12.0f);
+    records.Append(text, "ZARKRUN", VectorF(x, y), 8.0f, white, true, true);
+    records.Append(text, "LOADING", VectorF(x, y + 12.0f), 8.0f, ColorRGBA(255, 255, 255, 200), true, true);
 }
 
 void ZRKGame::ApplyPendingVideoMode() {

@@ -9,10 +9,14 @@
 #include <string>
 
 #include "foundation/array.h"
+#include "foundation/color.h"
+#include "foundation/files.h"
 #include "foundation/input_devices.h"
 #include "foundation/os_time.h"
+#include "foundation/rect.h"
 #include "foundation/vector.h"
 #include "editor/edit_window_manager.h"
+#include "editor/edy_builder.h"
 #include "game/os_window.h"
 #include "scene/scenario.h"
 #include "scene/scene.h"
@@ -36,6 +40,7 @@ class ZRKGame : public Scene {
 public:
     Scenario mScenario;
     EditWindowManager mWindowManager;
+    EdyBuilder mEdyBuilder;           // the edit pages' controls
     InputDevices mInput;
     bool mInitialised;
     HWND mWindowHandle;
@@ -104,6 +109,9 @@ public:
 
     // One pass of the main loop; false when the loop ends, with the exit code.
     bool RunPass(int* exitCode);
+    // Rebuilds the Lua output batch from the Lua host's output lines, above
+    // the bottom of the window.
+    void DrawLuaMessages();
     // One frame of game work at the SDL tick count `ticks` (milliseconds).
     void Frame(unsigned int ticks);
     // First-frame start-up.
@@ -136,17 +144,23 @@ public:
     // definition file, then has the library and its page read again.
     void SaveRobotThumbnailAndRefresh();
 
+    // The scene editor's steps of the frame (game/scene_edit_frame.cpp): the
+    // input into the edit state, the play mouse, the edit mode's tools.
+    void UpdateSceneEditState();
+    void HandlePlayMouse();
+    void ApplySceneTools();
+    // The robot editor's steps of the frame (game/robot_editor_frame.cpp).
+    // The preview robot kept up to date with the edited definition, its pose
+    // animation and status advanced by the frame's milliseconds.
+    void UpdateRobotEditorPreviewRobot(uint32_t milliseconds);
+    // The robot editor's mouse and key tools, while its window has the focus.
+    void HandleRobotEditorMouseTools(EditWindow& robotEditor);
+
     // Steps handed over to parts still to come (game/frame_hooks.cpp); each
     // does nothing yet.
     void LoadEditorBuilder();
     void SendEditPagesTheirControls();
-    void UpdateSceneEditState();
     void SelectEditorBuilderPage();
-    void HandlePlayMouse();
-    void ApplySceneTools();
-    void UpdateRobotEditorPreviewRobot();
-    void HandleRobotEditorMouseTools(EditWindow& robotEditor);
-    void DrawLuaMessages();
     void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
     // + the counter in five digits + ".jpg".
@@ -177,10 +191,11 @@ public:
     void StopCaptureAfterFailedFrame(const std::string& fileName);
     // Shows a recording or capture failure for 2000 ms.
     void ShowRecordingMessage(const std::string& text);
-    // Rebuilds the messages batch with the recording message while it shows.
+    // Restarts the messages batch for the frame with the recording message
+    // while it shows; the scene's messages follow it (Scene::DrawMessages).
     void DrawRecordingMessage();
-    // Appends the recording message, while it shows, to a messages batch.
-    void AppendRecordingMessage(DrawBatch& batch) const;
+    // Appends the recording message, while it shows, to the messages batch.
+    void AppendRecordingMessage();
     bool IsAnyWindowFocused() const { return mWindowManager.IsAnyWindowFocused(); }
 
     // The page bridge's pass: the pages' Lua run, their calls sent.
@@ -193,6 +208,67 @@ public:
     void ShowHideRobotEditor();
     // Lua-bound: edit mode, the robot library toggled.
     void ShowHideRobotLibrary();
+
+    // The editor's update calls (game/zrk_game_edy_calls.cpp). Each answers
+    // the page whose Lua is running (the current script window) with one
+    // JavaScript call; nothing is queued without one or for a native window.
+    void EdyUpdateCheckbox(const std::string& id, bool on);
+    void EdyUpdateRadio(const std::string& id, int n);
+    void EdyUpdateSlider(const std::string& id, float value);
+    void EdyUpdateNumber(const std::string& id, float value);
+    // The text percent-encoded for the page.
+    void EdyUpdateTextbox(const std::string& id, const std::string& text);
+    void EdyUpdateStringBox(const std::string& id, const std::string& text);
+    void EdyUpdateButton(const std::string& id, const std::string& label);
+    // Enables or disables the button.
+    void EdyUpdateButtonVisibility(const std::string& id, bool enabled);
+    void EdyUpdateTexture(const std::string& id, const std::string& textureName);
+    void EdyUpdateLuaBox(const std::string& id, const std::string& text);
+    // The list is a JavaScript array literal; n the selected entry.
+    void EdyUpdateListBox(const std::string& id, const std::string& list, int n);
+    // The three colour channels (an alpha is not sent).
+    void EdyUpdateColor(const std::string& id, ColorRGBA color);
+    void EdyUpdateColor(const std::string& id, ColorRGB color);
+    void EdyUpdateLabel(const std::string& id, bool value);
+    void EdyUpdateLabel(const std::string& id, const std::string& value);
+    void EdyUpdateLabel(const std::string& id, float value);
+    void EdyUpdateLabel(const std::string& id, const VectorF& value);
+    void EdyUpdateLabel(const std::string& id, const VectorI& value);
+    void EdyUpdateLabel(const std::string& id, ColorRGB value);
+    void EdyUpdateLabel(const std::string& id, ColorRGBA value);
+    void EdyUpdateLabel(const std::string& id, const ColorRGBAF& value);
+    void EdyUpdateLabel(const std::string& id, const IntervalI& value);
+    void EdyUpdateLabel(const std::string& id, const IntervalF& value);
+    void EdyUpdateLabel(const std::string& id, const Line& value);
+    void EdyUpdateLabel(const std::string& id, const RectI& value);
+    void EdyUpdateLabel(const std::string& id, const RectF& value);
+    void EdyUpdateLabel(const std::string& id, const Timex& value);
+    // The colour picker is given the colour of the control id and shown.
+    void ColorPickStart(const std::string& id, ColorRGBA color);
+    void ColorPickStart(const std::string& id, ColorRGB color);
+    // The texture library's folders and files to the texture library page.
+    void EdyUpdateTextureLib();
+    // The texture folders scanned again (changed pictures reloaded), then the list sent.
+    void EdyReloadTextureLib();
+    // The robot library's files to the robot library page.
+    void EdyUpdateRobotLib();
+    // The robots folder scanned again, then the list sent.
+    void EdyReloadRobotLib();
+    // Selects the texture of that percent-encoded name and tells the page.
+    void EdySelectTexture(const std::string& encodedName);
+    // Selects the robot file of that percent-encoded name and tells the page.
+    void EdySelectRobotInLib(const std::string& encodedName);
+    // Deletes the selected robot file (after its backup) and its thumbnail.
+    void EdyDeleteSelectedRobotDef();
+    // Loads the robot file of that percent-encoded name into the robot
+    // editor, whose view then glides in.
+    void EdyLoadRobotDef(const std::string& encodedFileName);
+    void EdyLoadRobotDefPrevVersionSelected();
+    void EdyLoadRobotDefCurrentVersion();
+    // Edit mode n (0..10): its builder page selected and its window focused.
+    void EdyRequestEditWhat(int n);
+    // The edited robot's toy selected, then the object page (edit mode 2).
+    void GoEditRobotToy();
 
     // Lua asks for a new client size; applied by the next pass.
     void AskToResizeWindow() { mWannaResizeWindow = true; }
@@ -245,6 +321,16 @@ public:
 
 private:
     bool mFirstPassDone = false;
+
+    // Appends one call to the current script window's queue.
+    void QueueForScriptWindow(const std::string& call);
+    // Appends one call to the colour picker's queue and shows the picker.
+    void QueueForColorPicker(const std::string& call);
+    // The library calls of the scan to the first window of that kind.
+    void QueueLibraryList(int32_t kind, const char* prefix, const FolderScan& scan);
+    // The robot editor's view zooms in from afar onto the loaded robot: every
+    // robot editor window, or only the first.
+    void GlideRobotEditorCameras(bool all);
 };
 
 extern ZRKGame* gGame;

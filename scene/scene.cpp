@@ -26,6 +26,7 @@ Scene::Scene()
       mPaused(0),
       mGravity(0, 1000),
       mBreakWorkList(256),
+      mMessagesStarted(0),
       mTick(0),
       mDeterminismSamples(65536),
       mDeterminismOK(1),

@@ -12,6 +12,7 @@
 #include "foundation/vector.h"
 #include "render/camera.h"
 #include "render/draw_batch.h"
+#include "render/text_records.h"
 #include "robots/robot.h"
 #include "robots/robot_def.h"
 #include "scene/bend_object.h"
@@ -28,6 +29,8 @@
 #include "scene/toy_list.h"
 
 namespace ZRK {
+
+class EditWindow;
 
 // The seven draw batches of the scene's own texts and panels.
 enum SceneBatch {
@@ -54,11 +57,14 @@ public:
     PtrArray<ParticleSystem> mParticleSystems;
     PtrArray<ParticleSystem> mBuilderParticleSystems;
     RobotDef mEditedRobotDef;          // the definition open in the robot editor
-    Robot* mPreviewRobot;              // robot-editor state
-    uint8_t mRobotEditorEditingWhat;
-    uint8_t mPressedOnSelected;
+    // Robot-editor state. The preview robot is the one last built from the
+    // edited definition into the builder lists; it is referred to live, so
+    // that a script that deletes it leaves null here, not a dangling pointer.
+    LivePtr<Robot> mPreviewRobot;
+    uint8_t mRobotEditorEditingWhat;   // 0 objects, 1 joints, 2 poses
+    uint8_t mPressedOnSelected;        // the last left press landed on the selected object's toy
     VectorF mPreviousMouseWorldPosition;
-    int32_t mTimelineDragStart;
+    int32_t mTimelineDragStart;        // pose index under the last left press on the timeline, -1 none
     uint8_t mRobotThumbnailRequest;    // set by a robot save, read and cleared by the main loop
     Scenario* mCurrentScenario;        // not owned; the game points it at its own scenario
     PtrArray<Light> mLights;
@@ -72,6 +78,8 @@ public:
     VectorF mGravity;
     Array<Toy*> mBreakWorkList;
     DrawBatch mBatches[kSceneBatchCount];
+    TextRecords mTexts[kSceneBatchCount];  // the texts of the text batches, as they were appended
+    uint8_t mMessagesStarted;          // the messages batch was restarted for this frame's messages
     int32_t mTick;
     RandomGenerator mRandom;
     Array<DeterminismSample> mDeterminismSamples;
@@ -79,8 +87,8 @@ public:
     Array<KeyBlock> mRecordedKeyBlocks;
     uint8_t mRecording;
     uint8_t mReplaying;
-    int32_t mSceneSavedCounter;
-    int32_t mSceneSavedLimit;
+    uint32_t mSceneSavedCounter;       // frame updates since the last scene save, held at the limit
+    uint32_t mSceneSavedLimit;
     std::string mRefusedSceneFile;     // set by a refused scene load, shown and cleared by the frame
     int32_t mWorldBusy;                // robot builds, restarts and ticks under way (they nest)
     int32_t mRestartsUnderWay;         // Scene::Clear calls under way
@@ -116,8 +124,137 @@ public:
     // object becomes the selected toy (of the builder lists); false without a
     // preview robot or such a toy.
     bool SelectRobotToyByName();
-    // Rebuilds the robot editor's captions batch for a window of that size.
-    void DrawRobotEditorOverlay(VectorF windowSize);
+
+    // --- The editor's selection (scene/scene_selection.cpp) ----------------
+
+    // The selected toy: the builder toy at the builder list's current index
+    // while the builder-toy selection is set (the selection is dropped when
+    // that toy is gone), else the world's selected toy; null for none.
+    Toy* ST();
+    // The joint at the joint list's current index, or null.
+    Joint* SJ() const;
+    // The current terrain object: the bend object at the list's current index, or null.
+    BendObject* STO() const;
+    // The index of the toy whose outline holds the world point, searched from
+    // the last toy (drawn on top) to the first; -1 when none does.
+    int32_t FindToyAt(VectorF point) const;
+    // FindToyAt; a hit becomes the selected toy of the world (the builder-toy
+    // selection dropped). The index, or -1 (nothing changed).
+    int32_t SelectToyAt(VectorF point);
+    // The index of the joint nearest to the point within distance 10; on a
+    // tie the higher index; -1 when none is so near.
+    int32_t FindJointNear(VectorF point) const;
+    // The robot editor's editing mode: 0 objects, 1 joints, 2 poses; any
+    // other number stores 0.
+    void SetRobotEditingWhat(int32_t what);
+
+    // The selected terrain objects' commands. The getters read the current
+    // terrain object (the values in brackets without one); the setters act on
+    // every selected object in list order and then refresh what depends on
+    // them. Arguments that are not finite numbers change nothing.
+    int32_t STO_GetLayer() const;           // (0)
+    bool STO_GetCollisions() const;         // (false)
+    bool STO_GetPassDynamics() const;       // (false)
+    bool STO_GetPassParticles() const;      // (false)
+    float STO_GetSlippery() const;          // (0)
+    ColorRGBA STO_GetFillColor() const;     // (255, 255, 255, 255)
+    ColorRGBA STO_GetFogColor() const;      // (255, 255, 255, 0)
+    int32_t STO_GetBlender() const;         // (0)
+    int32_t STO_GetTexColorOp() const;      // (0)
+    int32_t STO_GetAlphaExtrude() const;    // (0)
+    bool STO_GetLighted() const;            // (true)
+    // The collision settings; the terrain is filed again.
+    void STO_SetCollisions(bool on);
+    void STO_SetPassDynamics(bool on);
+    void STO_SetPassParticles(bool on);
+    void STO_SetSlippery(float slippery);
+    // The material; each restarts the objects' overlay delay. The fill colour
+    // is written into the fill's vertices; a blend or texture-environment
+    // index outside its table is refused.
+    void STO_SetFillColor(const ColorRGBA& color);
+    void STO_SetFogColor(const ColorRGBA& color);
+    void STO_SetBlender(int32_t blender);
+    void STO_SetTexColorOp(int32_t operation);
+    void STO_SetAlphaExtrude(int32_t reference);
+    // Lit or not; the terrain cells' lights are assigned again.
+    void STO_SetLighted(bool on);
+    // Blend 0, modulate, white fill, fog (255, 255, 255, 0), alpha reference
+    // 0 and lit; the lights are assigned again.
+    void STO_SetDefaultMaterial();
+    // Turns by degrees, scales by percent (both axes, or each), moves by world
+    // units; then the terrain is refreshed.
+    void STO_Rotate(float degrees);
+    void STO_Scale(float percent);
+    void STO_ScaleXY(float percentX, float percentY);
+    void STO_MoveXY(float dx, float dy);
+    // The fill cut into columns x rows cells (the working grid committed), or
+    // into the picture's default cells; then the terrain is refreshed.
+    void STO_SetFragments(int32_t columns, int32_t rows);
+    void STO_SetDefaultFragments();
+
+    // --- Scene editing tools (editor/scene_edit_tools.cpp) -----------------
+
+    // The play mouse: a left press (without Shift) selects the toy under the
+    // mouse; while the left button is held the selected toy is pulled toward
+    // the mouse (ten times harder with Shift), I carries it (or its robot) to
+    // the mouse, U pulls every toy. Only I works while paused.
+    void HandleGameMouse(const InputDevices& in);
+    // The tools of the current edit mode, driven by the edit state's action
+    // bytes (nothing in mode 10).
+    void ApplySceneEditTools();
+    // The lights of the terrain cells, the terrain collision and the
+    // collision grid's edge mesh, after a terrain edit.
+    void RefreshEditedTerrain();
+    // Selects the topmost terrain object whose bounding box holds the unit
+    // point (of the window) taken into its layer; a click on the current one
+    // selects the next one beneath it. Every other object is deselected.
+    void PickBendObjectAt(VectorF unit);
+    // Moves the selected objects by v: a unit motion taken into each one's
+    // layer, or world units when throughLayer is false.
+    void MoveSelectedBendObjects(VectorF v, bool throughLayer);
+    // Scales the selected objects by v when direct; otherwise a unit motion
+    // v gives the factor v.x - v.y + 1 on both axes (nothing when it is <= 0).
+    void ScaleSelectedBendObjects(VectorF v, bool direct);
+    // Turns the selected objects by v.x - v.y radians.
+    void RotateSelectedBendObjects(VectorF v);
+    // Picks the bend-grid handle of each selected object near the unit point.
+    void PickBendGridHandles(VectorF unit);
+    // Moves each selected object's picked handle by the unit motion taken into its layer.
+    void DragBendGridHandles(VectorF unitMotion);
+    // A new object of the texture library's selected picture centred on the
+    // mouse, the only one selected; false (nothing added, the failure in the
+    // edit state) when the picture cannot be loaded.
+    bool AddBendObjectAtCursor();
+    // A copy of the first selected object 100 units to its right, which
+    // becomes the selected one; false when nothing is selected.
+    bool DuplicateSelectedBendObject();
+    // Deletes the first selected object; false when nothing is selected.
+    bool DeleteSelectedBendObject();
+    // The first selected object's picture becomes the next (or previous) of
+    // the texture library.
+    void StepSelectedBendObjectPicture(bool forward);
+    // The first selected object drawn last (to end) or first (to front) of its
+    // layer; it moves to the end or the front of the scene's list as well, so
+    // that the order survives a restart and a save.
+    void SelectedBendObjectsToEnd();
+    void SelectedBendObjectsToFront();
+    // Every selected object one layer lower / higher, within the layers.
+    void SelectedBendObjectsLayerDown();
+    void SelectedBendObjectsLayerUp();
+    // --- The robot editor (editor/robot_editor_preview.cpp, robot_editor_tools.cpp)
+
+    // Once per frame in edit mode: the edited definition's pose animation and
+    // status time advance by the milliseconds; when the definition asked for
+    // it, the preview robot is built again at (0, 0) in the builder lists
+    // (the old one reused while its toys still match the definition) and its
+    // toys' sprites and overlays and its joints' lines are rebuilt. A preview
+    // that its build script deleted is built again on the next frame.
+    void UpdateRobotEditorPreview(uint32_t milliseconds);
+    // Once per frame while the robot editor window has the focus: the mode
+    // buttons, Tab, Ctrl+Z and Ctrl+Shift+Z, and the mouse and keys of the
+    // editing mode (objects, joints or poses) and the pose timeline, each edit
+    // going through the definition's operations with its undo label.
+    void HandleRobotEditorMouse(EditWindow& robotEditor, const InputDevices& in);
 
     // Adds an explosion at a point; the radius is raised to 0.00001 at least, a
     // lifetime above 0 makes it expire.
@@ -329,6 +466,37 @@ public:
     // and overlays and the joints' debug geometry are rebuilt; then the HUD
     // text. allHidden: every editor window is hidden.
     void DrawOverlays(bool allHidden);
+
+    // --- Texts over the game view (draw/hud.cpp) ---------------------------
+    // Coordinates are window pixels from the top left; a text of size s has
+    // square glyphs of s pixels.
+
+    // Records the text and appends it to one of the scene's text batches.
+    void AppendText(int32_t batch, const std::string& text, VectorF position, float size, const ColorRGBA& color,
+                    bool centreX = false);
+    // Rebuilds the HUD text: the mode, the key help, the frame rate, the log
+    // panel or the edit keys, the pause and the replay's determinism verdict.
+    void DrawHud();
+    // Appends the log panel (the statistics table, one item a line) to the HUD text from the origin.
+    void DrawLogPanel(VectorF origin);
+    // Appends the text at the cursor to the HUD text, size 8, white; the cursor moves 10 down.
+    void DrawLogLine(const std::string& text, VectorF& cursor);
+    void DrawLogLineColored(const std::string& text, const ColorRGBA& color, VectorF& cursor);
+    // Restarts the settings panel as an empty text batch.
+    void DrawPhysicsSettings();
+    // Rebuilds the statistics overlay: in edit mode, for kinds 1 to 8, a value
+    // printed beside every toy (or joint, kind 5) in view of the physics layer.
+    void DrawPhysicsOverlays(int32_t kind);
+    // Restarts the messages batch for this frame's messages; DrawMessages
+    // keeps what was appended since, and restarts it itself otherwise.
+    void StartMessages();
+    // Adds the scene's messages to the messages batch: the scene-saved
+    // message, and in edit mode the edit windows' and robot control's hints.
+    void DrawMessages(bool allHidden);
+    // Rebuilds the robot editor's captions batch for a window of that size:
+    // the editing mode, the selected object or joint with its pose angle, and
+    // the edited definition's status text.
+    void DrawRobotEditorOverlay(VectorF windowSize);
 
     // A particle system of the scene's own: appended to the scene's list with
     // the scene as owner, an empty name, the scene's tick, the picture and the

@@ -70,3 +70,78 @@ function reload_edy_page(calls) {
   var panel = document.getElementById('zrk_panel');
   if (panel) panel.innerHTML = '';
 }
+
+// ---------------------------------------------------------------------------
+// The library pages and the colour picker.
+// ---------------------------------------------------------------------------
+
+// The URL of a file of a data folder beside Editor from the file's
+// percent-encoded engine name (as the library lists send it): its
+// backslashes become slashes and every other escape stays, so that the URL
+// names exactly the bytes of the file's name. "Toys%5Ctoy1%2Epng" of
+// "Textures" gives "../Textures/Toys/toy1%2Epng".
+function zrk_data_url(folder, encodedName) {
+  return '../' + folder + '/' + String(encodedName).replace(/%5C/g, '/');
+}
+
+// The text of a percent-encoded engine name for showing; the name as the
+// engine sent it when its bytes are not UTF-8.
+function zrk_shown_name(encodedName, name) {
+  return zrk_decode(encodedName) || String(name);
+}
+
+// A Lua expression that gives the text: it reaches Lua percent-encoded, so
+// that nothing in it can end the string or the statement.
+function zrk_lua_text(text) {
+  return "zrk:UnEscapeString('" + zrk_encode(text) + "')";
+}
+
+// A Lua string literal of a text that is already percent-encoded.
+function zrk_lua_encoded(encodedText) {
+  return "'" + String(encodedText).replace(/[^0-9A-Za-z%]/g, '') + "'";
+}
+
+// An element with a class and a text.
+function zrk_element(tag, className, text) {
+  var element = document.createElement(tag);
+  if (className) element.className = className;
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+// A library list as the engine sends it: the prefix's ("texlib" or
+// "robotlib") _cleanup, _add_dir, _add_file and _update_finish calls, made
+// here, fill it; finish(list) runs once the list is complete. Each file is
+// {name, encoded, index, folder}.
+function zrk_library_list(prefix, finish) {
+  var list = {folders: [], files: [], stamp: 0};
+  list.cleanup = function () {
+    list.folders = [];
+    list.files = [];
+    list.stamp += 1;
+  };
+  list.add_dir = function (name, label, first, count) {
+    list.folders.push({name: String(name), label: String(label), first: Number(first), count: Number(count)});
+  };
+  list.add_file = function (name, encoded, index) {
+    var folder = -1;
+    var k = Number(index);
+    for (var i = 0; i < list.folders.length; ++i) {
+      var f = list.folders[i];
+      if (k >= f.first && k < f.first + f.count) folder = i;
+    }
+    list.files.push({name: String(name), encoded: String(encoded), index: k, folder: folder});
+  };
+  list.finish = function () { finish(list); };
+  // The file of that encoded name, or null.
+  list.find = function (encoded) {
+    for (var i = 0; i < list.files.length; ++i)
+      if (list.files[i].encoded === encoded) return list.files[i];
+    return null;
+  };
+  window[prefix + '_cleanup'] = list.cleanup;
+  window[prefix + '_add_dir'] = list.add_dir;
+  window[prefix + '_add_file'] = list.add_file;
+  window[prefix + '_update_finish'] = list.finish;
+  return list;
+}

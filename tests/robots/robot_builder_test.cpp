@@ -7,6 +7,7 @@
 #include "robots/robot_def.h"
 #include "scene/physics_settings.h"
 #include "scene/scene.h"
+#include "tests/support/robot_def_parts.h"
 #include "tests/support/toy_world.h"
 
 using namespace ZRK;
@@ -44,21 +45,9 @@ protected:
     // A joint with anchors in world units and the pose angle as its selected pose.
     RobotJointDef* AddJoint(const std::string& name, const std::string& a, VectorF positionA, const std::string& b,
                             VectorF positionB, float angle) {
-        RobotJointDef* joint = mDef.mJoints.AddNew();
-        joint->mName.SetByString(name);
-        joint->mObjectA.SetByString(a);
-        joint->mObjectB.SetByString(b);
-        joint->mPositionA = positionA;
-        joint->mPositionB = positionB;
-        joint->mAByPicture = joint->mBByPicture = false;
-        PoseEntry basic;
-        basic.mName.SetByString("basic");
-        basic.mAngle = 0;
-        joint->mPoses.Add(basic);
-        PoseEntry pose;
-        pose.mName.SetByString("walk");
-        pose.mAngle = angle;
-        joint->mPoses.Add(pose);
+        RobotJointDef* joint = ZRK::test::AddWorldUnitJoint(mDef, name, a, positionA, b, positionB);
+        ZRK::test::AddPose(*joint, "basic", 0);
+        ZRK::test::AddPose(*joint, "walk", angle);
         joint->mPosesCurrent = 1;
         return joint;
     }
