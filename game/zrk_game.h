@@ -156,11 +156,13 @@ public:
     // The robot editor's mouse and key tools, while its window has the focus.
     void HandleRobotEditorMouseTools(EditWindow& robotEditor);
 
-    // Steps handed over to parts still to come (game/frame_hooks.cpp); each
-    // does nothing yet.
+    // The editor builder's steps of start-up and of the frame
+    // (game/zrk_game_builder.cpp): the builder file read, every edit page sent
+    // its controls, the builder's selected page kept on the edit mode.
     void LoadEditorBuilder();
     void SendEditPagesTheirControls();
     void SelectEditorBuilderPage();
+    // After a robot thumbnail was saved: the robot library and its page read again.
     void RefreshRobotLibrary();
     // The file of the next captured picture: the capture folder + "zrk_rec_frm_"
     // + the counter in five digits + ".jpg".
@@ -208,6 +210,32 @@ public:
     void ShowHideRobotEditor();
     // Lua-bound: edit mode, the robot library toggled.
     void ShowHideRobotLibrary();
+
+    // The editor builder and its files (game/zrk_game_builder.cpp).
+    // Lua-bound: the game's editor builder.
+    EdyBuilder* GetEdyBuilder() { return &mEdyBuilder; }
+    // Lua-bound: writes the builder file (with a backup of the old one); a
+    // failed save is said on screen and leaves the builder changed.
+    bool SaveEdyBuilder();
+    // Lua-bound: reads the builder file and sends the edit pages their new
+    // controls. A missing file changes nothing; a file that is not a whole
+    // builder is said on screen and changes nothing either.
+    bool LoadEdyBuilder();
+    // Lua-bound: writes layout n, the rectangle of every editor window.
+    bool SaveWindowsLayout(int n);
+    // Lua-bound: applies layout n to the editor windows when it can be read.
+    bool LoadWindowsLayout(int n);
+    // Sends every edit page that has a builder page its controls (and keeps
+    // them as the page's set-up, sent again whenever it is loaded anew).
+    void ReloadAllEdyPages();
+    // Lua-bound: sends the builder's selected page to its edit page.
+    void EdyBuilderRefresh();
+    // Lua-bound: sends the requesting edit page its controls again; nothing
+    // for a request from any other page or from outside the page bridge.
+    void RequireEdyWindowRefresh();
+    // Sends edit window i its builder page; nothing when window i is not an
+    // edit page or the builder has no page i.
+    void SendEdyPage(int32_t i);
 
     // The editor's update calls (game/zrk_game_edy_calls.cpp). Each answers
     // the page whose Lua is running (the current script window) with one

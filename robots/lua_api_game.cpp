@@ -4,8 +4,14 @@
 
 namespace ZRK {
 namespace lua {
-
 namespace {
+
+// The builder file and the layouts give Lua no result; a failed builder
+// save or load is said on screen.
+void GameSaveEdyBuilder(ZRKGame& game) { game.SaveEdyBuilder(); }
+void GameLoadEdyBuilder(ZRKGame& game) { game.LoadEdyBuilder(); }
+void GameLoadWindowsLayout(ZRKGame& game, int n) { game.LoadWindowsLayout(n); }
+void GameSaveWindowsLayout(ZRKGame& game, int n) { game.SaveWindowsLayout(n); }
 
 // One overload of a game method that takes an id and a value of type V.
 template <class V>
@@ -56,6 +62,7 @@ luabind::scope ZRKGameApi() {
         .def("SetOldResponseFunctions", &G::SetOldResponseFunctions)
         .def("ShowHideRobotEditor", &G::ShowHideRobotEditor)
         .def("ShowHideRobotLibrary", &G::ShowHideRobotLibrary)
+        .def("GetEdyBuilder", &G::GetEdyBuilder)
         .def("EdyUpdateCheckbox", &G::EdyUpdateCheckbox)
         .def("EdyUpdateRadio", &G::EdyUpdateRadio)
         .def("EdyUpdateSlider", &G::EdyUpdateSlider)
@@ -98,6 +105,12 @@ luabind::scope ZRKGameApi() {
         .def("EdyLoadRobotDefPrevVersionSelected", &G::EdyLoadRobotDefPrevVersionSelected)
         .def("EdyLoadRobotDefCurrentVersion", &G::EdyLoadRobotDefCurrentVersion)
         .def("EdyRequestEditWhat", &G::EdyRequestEditWhat)
+        .def("EdyBuilderRefresh", &G::EdyBuilderRefresh)
+        .def("RequireEdyWindowRefresh", &G::RequireEdyWindowRefresh)
+        .def("SaveEdyBuilder", &GameSaveEdyBuilder)
+        .def("LoadEdyBuilder", &GameLoadEdyBuilder)
+        .def("LoadWindowsLayout", &GameLoadWindowsLayout)
+        .def("SaveWindowsLayout", &GameSaveWindowsLayout)
         .def("GoEditRobotToy", &G::GoEditRobotToy);
 }
 

@@ -101,6 +101,7 @@ struct default_converter<float&&> : default_converter<float> {};
 namespace ZRK {
 
 class DrawOptions;
+class EdyBuilder;
 class FastName;
 class RobotDef;
 class Scenario;
@@ -128,6 +129,8 @@ template <>
 struct LivesWithState<RobotDef> : std::true_type {};
 template <>
 struct LivesWithState<DrawOptions> : std::true_type {};
+template <>
+struct LivesWithState<EdyBuilder> : std::true_type {};
 
 // Value types that are also handed out as parts of engine objects.
 template <class T>
@@ -307,6 +310,7 @@ luabind::scope RobotApi();
 luabind::scope DrawOptionsApi();
 luabind::scope ScenarioApi();
 luabind::scope SceneApi();
+luabind::scope EdyBuilderApi();
 luabind::scope ZRKGameApi();
 
 }  // namespace lua

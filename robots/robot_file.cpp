@@ -4,7 +4,6 @@
 #include "robots/robot_file.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "foundation/byte_stream.h"
 #include "foundation/files.h"
@@ -300,25 +299,12 @@ bool SaveRobotDefTo(RobotDef& def, const std::string& robotsFolder) {
     ByteStream stream;
     WriteRobotFile(stream, def);
 
+    // The old file goes only once its backup holds it, unless the new bytes
+    // are the same.
     std::string copyMade;
-    ByteStream old;
-    bool exists = old.LoadFromFile(path);
-    if (!exists) {
-        // A file that is there but cannot be read is not replaced without its backup either.
-        if (FILE* file = OpenFile(path, "rb")) {
-            std::fclose(file);
-            exists = true;
-        }
-    }
-    if (exists) {
-        // The old file goes only once its backup holds it, unless the new
-        // bytes are the same.
-        const bool same = old.mSize == stream.mCursor &&
-                          (old.mSize == 0 || std::memcmp(old.mData, stream.mData, static_cast<size_t>(old.mSize)) == 0);
-        if (!BackupFile(path, &copyMade) && !same) {
-            def.ShowStatus("SAVE FAILED (NO BACKUP) > " + fileName);
-            return false;
-        }
+    if (!BackupBeforeReplacing(path, stream.mData, static_cast<size_t>(stream.mCursor), &copyMade)) {
+        def.ShowStatus("SAVE FAILED (NO BACKUP) > " + fileName);
+        return false;
     }
     if (!stream.SaveToFile(path)) {
         if (!copyMade.empty()) DeleteFile(copyMade);
