@@ -172,7 +172,8 @@ public:
     // The reference samples become a deep copy of the scene's samples.
     void SetReferenceSamples();
     // Replays the recorded keys from the start; the finished run's samples
-    // become the reference unless a replay is already running.
+    // become the reference unless a replay is already running. Asked for
+    // while the world is busy, it waits as Reset does.
     void Replay();
     // Writes the reference samples and recorded key blocks to
     // "Scenes\recording01.zrr" of the data directory; false (said on screen,
@@ -309,8 +310,15 @@ public:
     // values below 1 are refused.
     void SetPhysicsFrequency(int hz);
     int GetPhysicsFrequency() const { return mPhysicsFrequency; }
-    // A fresh, recording run.
+    // A fresh, recording run. Asked for while the world is being built or
+    // stepped (by a script), it runs once the step has ended; asked for from
+    // inside a restart, it is dropped.
     void Reset();
+    // True when the world is busy and the restart (a replay or a fresh run)
+    // was kept for RunPendingRestart or dropped; false when it may run now.
+    bool DeferRestart(bool replay);
+    // Runs the restart kept while the world was busy, once it no longer is.
+    void RunPendingRestart();
     void SetJoints_SSP(float value);
     float GetJoints_SSP() const;
     // Gravity for the settings and the scene's gravity vector (0, g).

@@ -89,6 +89,10 @@ public:
     uint8_t mReplaying;
     uint32_t mSceneSavedCounter;       // frame updates since the last scene save, held at the limit
     uint32_t mSceneSavedLimit;
+    std::string mRefusedSceneFile;     // set by a refused scene load, shown and cleared by the frame
+    int32_t mWorldBusy;                // robot builds, restarts and ticks under way (they nest)
+    int32_t mRestartsUnderWay;         // Scene::Clear calls under way
+    int8_t mPendingRestart;            // asked for while the world was busy: -1 none, 0 a fresh run, 1 a replay
     DrawOptions mDrawOptions;
     Camera mCamera;                    // its game-mode byte: 1 play, 0 edit
     uint32_t mGunShotCounter;
@@ -333,13 +337,15 @@ public:
     // --- Scene file (scene/scene_file.cpp) ---------------------------------
 
     // Writes the scene file of the data directory, the old file first copied
-    // into the backups folder beside it, and shows "SCENE HAVE BEEN SAVED";
-    // false, the old file left as it was, when it cannot be written.
+    // into the backups folder beside it (made when missing), and shows "SCENE
+    // HAVE BEEN SAVED"; false, the old file left as it was, when it cannot be
+    // written or its backup cannot be made.
     bool SaveScene();
     bool SaveSceneTo(const std::string& path);
     // Reads the scene file beside the program's folder into the bend objects
     // and the scenario (a missing file gives no objects); false, the scene
-    // unchanged, when the file is refused.
+    // and scenario unchanged and the path kept in mRefusedSceneFile, when the
+    // file cannot be read whole or is damaged (ReadSceneFile).
     bool LoadScene();
     bool LoadSceneFrom(const std::string& path);
     // Saves, then loads the file back and refreshes the terrain; a failed
@@ -387,7 +393,9 @@ public:
     // robot gets toys, joints and particle systems and runs its build script
     // once. The toys that are not master objects are placed outward from the
     // masters so that each joint's anchors meet at its pose angle. The robot
-    // becomes the current one of its list. Null without a definition.
+    // becomes the current one of its list. A reused robot's scripts run again
+    // if a call had switched them off. Null without a definition, and when
+    // the build script deleted the robot it builds.
     Robot* BuildRobotFromDef(bool inBuilderLists, RobotDef* def, Robot* reuse, VectorF buildPosition);
     // The robot builder's toy maker: a toy of the chosen list made from the
     // texture spec at the position (not relative to the picture), density 1,
@@ -437,8 +445,8 @@ public:
     // then), the scene's tick terms, Toy::CreateFromTexture at the position
     // (not relative to the picture) without a circle shape, the velocities
     // written to both the committed and the work values, filed in the
-    // collision grid and added to the robot. The toy stays when its picture
-    // fails: with area 0 it leaves through the small-toy pass.
+    // collision grid and added to the robot. Null, no toy kept (its id free
+    // again), when the picture cannot shape it (Toy::CreateFromTexture fails).
     Toy* AddToy(const std::string& name, Robot* robot, const std::string& textureName, VectorF position,
                 float orientation, VectorF velocity, float angularVelocity, float slippery, VectorF shapeScale,
                 float density, bool allowPlasticDeform, float coreRadius);
@@ -501,6 +509,10 @@ public:
     bool AddTextureParticles(Texture* texture);
     // The shard a removed small toy leaves at its position, from its picture's debris system.
     void EmitSmallToyShard(Toy* toy);
+
+private:
+    // BuildRobotFromDef's steps, while the world counts as busy.
+    Robot* BuildRobot(bool inBuilderLists, RobotDef* def, Robot* reuse, VectorF buildPosition);
 };
 
 }  // namespace ZRK

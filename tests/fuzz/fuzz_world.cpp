@@ -4,6 +4,9 @@
 // overlay of every kind over it now and then. Fails on a toy whose state is
 // not finite at the end of a tick, or on a tick slower than a generous bound;
 // the sanitizers report the rest.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One picture tree for the whole run, so that each picture and scale builds its mesh once.
     static ToyPictureTree* pictures = nullptr;
     if (!pictures) {
+        // Pictures are read from the tree's folder wherever the process works:
+        // the fuzzer keeps its working directory (a corpus given by a
+        // relative path stays where it was).
+        char here[PATH_MAX];
+        if (!getcwd(here, sizeof(here))) std::abort();
         pictures = new ToyPictureTree();
+        if (chdir(here) != 0) std::abort();
         for (const std::string& picture : RandomWorldPictures())
             if (!pictures->CopyPicture(std::string(ZRK_SOURCE_DIR) + "/data", picture)) std::abort();
         if (!pictures->CopyPicture(std::string(ZRK_SOURCE_DIR) + "/data", kFontTextureName)) std::abort();

@@ -40,7 +40,8 @@ bool BoundsHold(const BendObject& object, VectorF p) {
     return b.mP1.mX <= p.mX && p.mX <= b.mP2.mX && b.mP1.mY <= p.mY && p.mY <= b.mP2.mY;
 }
 
-// A window point over exactly one terrain object of any layer, one of layer
+// A window point over exactly one terrain object of any layer but the sky's
+// (the farthest, behind everything, which a click reaches last), one of layer
 // 0; the object's index in the scene's list, or -1.
 int32_t FindLoneHill(const ZRKGame& game, VectorI& pixel) {
     const SceneLayers& layers = game.mLayers;
@@ -50,7 +51,7 @@ int32_t FindLoneHill(const ZRKGame& game, VectorI& pixel) {
                                static_cast<float>(y) / static_cast<float>(game.mWindowHeight));
             int32_t count = 0;
             const BendObject* under = nullptr;
-            for (int32_t l = 0; l < layers.mLayers.mCount; ++l)
+            for (int32_t l = 1; l < layers.mLayers.mCount; ++l)
                 for (const BendObject* object : layers.mLayers[l]->mBendObjects)
                     if (BoundsHold(*object, layers.UnitToLayerPoint(layers.mFirstLayer + l, unit))) {
                         ++count;

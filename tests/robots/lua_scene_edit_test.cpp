@@ -118,7 +118,8 @@ TEST_F(LuaSceneEdit, TheSettersReachEverySelectedObjectAndRefuseBadIndices) {
 }
 
 // Insert in the robot mode builds the edited definition at the mouse; its
-// build script may restart the whole scene, deleting the robot it belongs to.
+// build script may restart the whole scene, deleting the robot it belongs to
+// once the build has ended.
 TEST_F(LuaSceneEdit, ARobotWhoseBuildScriptRestartsTheSceneLeavesTheToolsSound) {
     Scene& scene = TheScene();
     RobotDef& def = scene.mEditedRobotDef;
@@ -138,6 +139,9 @@ TEST_F(LuaSceneEdit, ARobotWhoseBuildScriptRestartsTheSceneLeavesTheToolsSound) 
     def.mBuildScript = "zrk:Reset()";
     def.SetName("restarter2");
     scene.ApplySceneEditTools();
+    EXPECT_EQ(scene.mRobots.mCount, 2);  // the restart waits for the build
+    EXPECT_EQ(scene.mPendingRestart, 0);
+    mWorld->Game().RunPendingRestart();
     EXPECT_EQ(scene.mRobots.mCount, 0);
     EXPECT_EQ(scene.mRobots.Current(), nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/texture.h"
 #include "render/texture_library.h"
 #include "robots/robot_def.h"
 #include "scene/physics_settings.h"
@@ -154,6 +155,26 @@ TEST_F(RobotBuilderTest, ObjectsBecomeToysAndJoints) {
     EXPECT_EQ(scene.mLayers.GetLayer(-3)->mParticleSystems.mCount, 1);
     EXPECT_EQ(scene.mToys.GetCount(), 2);
     EXPECT_EQ(scene.BuildRobotFromDef(false, nullptr, nullptr, VectorF(0, 0)), nullptr);
+}
+
+// The robot editor's preview, built into the builder's lists, gives its
+// pictures their debris systems as the world's robots do.
+TEST_F(RobotBuilderTest, PreviewPartsGiveTheirPictureItsDebrisSystem) {
+    AddObject("body", VectorF(0, 0), true);
+    Scene& scene = mWorld.mScene;
+    Texture* crate = gTextureLibrary->GetLoadedTexture(kCratePicture);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_EQ(crate->FindLinkedParticles(&scene), nullptr);
+    Robot* preview = Build(true);
+    ASSERT_NE(preview, nullptr);
+    ParticleSystem* debris = crate->FindLinkedParticles(&scene);
+    ASSERT_NE(debris, nullptr);
+    EXPECT_GE(scene.mParticleSystems.IndexOf(debris), 0);
+    // One system per picture, whichever list builds it next.
+    Build(false);
+    Build(true);
+    EXPECT_EQ(crate->FindLinkedParticles(&scene), debris);
+    EXPECT_EQ(scene.mParticleSystems.mCount, 1);
 }
 
 TEST_F(RobotBuilderTest, WithoutAMasterNothingIsPlaced) {
