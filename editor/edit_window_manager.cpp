@@ -234,8 +234,12 @@ void EditWindowManager::UpdateInput(InputDevices& in, int32_t width, int32_t hei
     if ((mHelpShown && in.IsKeyReleased(0, SDLK_ESCAPE)) || in.IsChordPressed(0, SDLK_F1)) ToggleHelp(width, height);
     if (mAllHidden) return;
 
+    // A window that a key opened keeps the focus until the mouse moves, so
+    // that what the user types next goes to it wherever the mouse is.
+    if (m.mX != previous.mX || m.mY != previous.mY) mKeyFocus = -1;
+    const EditWindow* keyFocused = mKeyFocus == mFocus ? GetWindow(mKeyFocus) : nullptr;
     const bool mouseActive = in.mMice.mCount > 0 && in.mMice[0]->AnyActivity();
-    if (!in.AnyKeyActivity(0) && !mouseActive)
+    if (!in.AnyKeyActivity(0) && !mouseActive && !(keyFocused && keyFocused->mVisible))
         FocusAt(VectorF(static_cast<float>(m.mX), static_cast<float>(m.mY)));
 
     FitMaximized(width, height);
@@ -352,19 +356,23 @@ void EditWindowManager::ToggleKind(int32_t kind, bool focus) {
         for (EditWindow* window : mWindows)
             if (window->mRemembered) window->Show();
     } else {
-        for (int32_t i = 0; i < mWindows.mCount; ++i) {
-            EditWindow* window = mWindows[i];
-            if (window->mKind != kind) continue;
-            if (window->mVisible)
-                window->Hide(false);
-            else
-                window->Show();
-            if (window->mVisible && (kind != kEditWindowRobotEditor || focus)) {
-                EditWindow* previous = GetFocused();
-                if (previous && i != mFocus) previous->Blur();
-                mFocus = i;
+        for (EditWindow* window : mWindows)
+            if (window->mKind == kind) {
+                if (window->mVisible)
+                    window->Hide(false);
+                else
+                    window->Show();
             }
-        }
+    }
+    // A window the key showed takes the focus (the robot editor only when
+    // asked), also when it opened with the others from all hidden.
+    for (int32_t i = 0; i < mWindows.mCount; ++i) {
+        EditWindow* window = mWindows[i];
+        if (window->mKind != kind || !window->mVisible || (kind == kEditWindowRobotEditor && !focus)) continue;
+        EditWindow* previous = GetFocused();
+        if (previous && i != mFocus) previous->Blur();
+        mFocus = i;
+        mKeyFocus = i;
     }
     mAllHidden = !AnyVisible();
 }

@@ -18,6 +18,8 @@
 
 namespace ZRK {
 
+class ByteStream;
+
 constexpr int32_t kEditPageCount = 11;  // edit modes 0..10
 constexpr int32_t kResizeModeCount = 8;
 constexpr int32_t kWheelStepPixels = 30;
@@ -47,6 +49,7 @@ public:
     uint8_t mResizeModes[kResizeModeCount] = {0, 0, 0, 0, 0, 0, 0, 0};  // modes 1..8; at most one set
     int32_t mGrabbed = 0;                // the window being resized
     bool mHelpShown = false;
+    int32_t mKeyFocus = -1;              // the window a key gave the focus; it keeps it until the mouse moves
     bool mPageChanged = false;           // this frame copied a page that had changed
 
     EditWindowManager();
@@ -125,6 +128,20 @@ public:
     void ToggleHelp(int32_t width, int32_t height);
     // Asks every window for a fresh copy of its page (after a new GL context).
     void ForceRepaintAll();
+
+    // Writes a window layout: version 1, the window count and every window's
+    // x, y, width and height in list order. False when it cannot be written
+    // (an old file stays as it was).
+    bool SaveWindowsLayout(const std::string& path) const;
+    // Applies a window layout to the windows, each on its own: a window whose
+    // size is already the entry's moves to the entry's place; another is
+    // resized within the size limits (no longer maximised) and moved, also when
+    // the limits leave its size as it was. An entry cut short by the end of
+    // the file and entries beyond the windows are ignored; windows beyond the
+    // file's entries keep their place. False when the file cannot be read.
+    bool LoadWindowsLayout(const std::string& path);
+    // Applies the layout that the stream holds, as LoadWindowsLayout does.
+    void ApplyWindowsLayout(ByteStream& stream);
 
     // Every visible window copies its page into its texture (with a core);
     // whether any page had changed.

@@ -281,6 +281,21 @@ public:
         return mItems[mCurrent];
     }
 
+    // Exchanges the objects (with their count, capacity and current index)
+    // of two lists; each keeps its own growth step.
+    void SwapWith(PtrArray& other) {
+        T** items = mItems;
+        mItems = other.mItems;
+        other.mItems = items;
+        const int32_t count = mCount, capacity = mCapacity, current = mCurrent;
+        mCount = other.mCount;
+        mCapacity = other.mCapacity;
+        mCurrent = other.mCurrent;
+        other.mCount = count;
+        other.mCapacity = capacity;
+        other.mCurrent = current;
+    }
+
 private:
     bool Grow() {
         int32_t step = mGrowBy > 0 ? mGrowBy : 1;

@@ -12,7 +12,7 @@
 namespace ZRK {
 
 ByteStream::ByteStream()
-    : mFile(nullptr), mData(nullptr), mCursor(0), mSize(0), mGrowStep(kDefaultGrowStep) {}
+    : mFile(nullptr), mData(nullptr), mCursor(0), mSize(0), mGrowStep(kDefaultGrowStep), mRanShort(false) {}
 
 ByteStream::~ByteStream() {
     if (mFile) std::fclose(mFile);
@@ -49,6 +49,7 @@ bool ByteStream::LoadFromFile(const std::string& path) {
     std::fclose(file);
     mFile = nullptr;
     mCursor = 0;
+    mRanShort = false;
     if (!ok || read < static_cast<size_t>(length)) {
         mSize = 0;
         return false;
@@ -87,7 +88,10 @@ void ByteStream::WriteBlock(const void* bytes, int32_t n) {
 }
 
 bool ByteStream::ReadBlock(void* bytes, int32_t n) {
-    if (GetBytesLeft() < n) return false;
+    if (GetBytesLeft() < n) {
+        mRanShort = true;
+        return false;
+    }
     std::memcpy(bytes, mData + mCursor, static_cast<size_t>(n));
     mCursor += n;
     return true;
@@ -148,7 +152,10 @@ bool ByteStream::Read8(VectorI& target) {
 bool ByteStream::ReadString(std::string& target) {
     int32_t length = 0;
     if (!ReadBlock(&length, 4)) return false;
-    if (length < 0 || length > GetBytesLeft()) return false;
+    if (length < 0 || length > GetBytesLeft()) {
+        mRanShort = true;
+        return false;
+    }
     target.assign(reinterpret_cast<const char*>(mData + mCursor), static_cast<size_t>(length));
     mCursor += length;
     return true;

@@ -31,6 +31,7 @@ public:
     int32_t mCursor;      // writing: bytes written; reading: offset of the next byte
     int32_t mSize;        // writing: bytes allocated; after a load: the file's length
     int32_t mGrowStep;    // bytes added when a write does not fit; <= 0 means 1024
+    bool mRanShort;       // a read found fewer bytes than it needed (set by every reader, cleared by a load)
 
     ByteStream();
     ~ByteStream();
@@ -46,6 +47,11 @@ public:
 
     // Bytes between the cursor and the end (0 when none).
     int32_t GetBytesLeft() const;
+    // True when every read since the load found its bytes and the cursor has
+    // reached the end: the records read took up the whole file, as a file the
+    // engine wrote does. Readers that must take a file whole or not at all
+    // check it.
+    bool WasReadWhole() const { return !mRanShort && GetBytesLeft() == 0; }
 
     // Writers append at the cursor, growing the buffer by mGrowStep when full.
     void WriteByte(uint8_t value);
@@ -82,7 +88,8 @@ public:
     // Reads what WriteRecordArray wrote into records. A tag other than 1, a
     // negative count or a failed resize reads nothing and gives false, the
     // records unchanged; a count larger than the whole records left is cut
-    // to those, so that nothing is allocated that the bytes cannot fill.
+    // to those (a short read), so that nothing is allocated that the bytes
+    // cannot fill.
     template <typename T>
     bool ReadRecordArray(Array<T>& records);
 
@@ -112,7 +119,10 @@ bool ByteStream::ReadRecordArray(Array<T>& records) {
     ReadInt(count);
     if (count < 0) return false;
     const int32_t whole = GetBytesLeft() / static_cast<int32_t>(sizeof(T));
-    if (count > whole) count = whole;
+    if (count > whole) {
+        count = whole;
+        mRanShort = true;
+    }
     if (!records.Resize(count > records.mCapacity ? count : records.mCapacity, count)) return false;
     if (count > 0) ReadBlock(records.mItems, count * static_cast<int32_t>(sizeof(T)));
     return true;

@@ -95,6 +95,21 @@ bool FilesHoldSameBytes(const std::string& a, const std::string& b) {
     return first.mSize == 0 || std::memcmp(first.mData, second.mData, static_cast<size_t>(first.mSize)) == 0;
 }
 
+bool BackupBeforeReplacing(const std::string& path, const void* data, size_t size, std::string* copyMade) {
+    ByteStream old;
+    bool exists = old.LoadFromFile(path);
+    if (!exists) {
+        if (FILE* file = OpenFile(path, "rb")) {
+            std::fclose(file);
+            exists = true;
+        }
+    }
+    if (!exists) return true;
+    const bool same = static_cast<size_t>(old.mSize) == size &&
+                      (size == 0 || std::memcmp(old.mData, data, size) == 0);
+    return BackupFile(path, copyMade) || same;
+}
+
 void ListSubdirectories(const std::string& folder, const std::string& pattern, StringArray& target, int32_t index) {
     if (folder.empty()) return;
     std::string base = WithTrailingBackslash(folder);

@@ -46,6 +46,12 @@ bool BackupFile(const std::string& path, std::string* copyMade = nullptr);
 // True when both files can be read and hold the same bytes.
 bool FilesHoldSameBytes(const std::string& a, const std::string& b);
 
+// True when the file at path may be replaced by `size` new bytes: there is no
+// such file, its backup (BackupFile) holds it, or it already holds exactly
+// those bytes. A copy made now goes to copyMade, so that a failed write can
+// remove it again. A file that is there but cannot be read counts as there.
+bool BackupBeforeReplacing(const std::string& path, const void* data, size_t size, std::string* copyMade);
+
 // Adds folder + "\" + name for every sub-folder of folder matching the pattern
 // ("." and ".." left out): appended when index is -1, otherwise inserted from
 // index onward in listing order.

@@ -100,4 +100,27 @@ private:
     LiveCell* mCell = nullptr;
 };
 
+// A LiveRef<T> that reads like a plain pointer, for an engine member that
+// refers to an object the engine may delete behind its back: a plain pointer
+// assigned to it is referred to live (the object must be alive then), and it
+// converts back to the pointer, or to null once the object was destroyed.
+template <class T>
+class LivePtr {
+public:
+    LivePtr() = default;
+    LivePtr(T* object) : mRef(LiveRef<T>::Of(object)) {}
+    LivePtr& operator=(T* object) {
+        mRef = LiveRef<T>::Of(object);
+        return *this;
+    }
+
+    // The object while it lives, else null.
+    T* Get() const { return mRef.Get(); }
+    operator T*() const { return mRef.Get(); }
+    T* operator->() const { return mRef.Get(); }
+
+private:
+    LiveRef<T> mRef;
+};
+
 }  // namespace ZRK

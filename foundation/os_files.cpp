@@ -225,6 +225,11 @@ bool IsFolder(const std::string& path) {
     return !path.empty() && stat(ToNativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PathExists(const std::string& path) {
+    struct stat info;
+    return !path.empty() && stat(ToNativePath(path).c_str(), &info) == 0;
+}
+
 std::string GetProgramPath() {
     char buffer[PATH_MAX + 1];
     ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);

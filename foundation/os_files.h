@@ -71,6 +71,9 @@ bool CreateFolder(const std::string& path);
 // True when the path names an existing folder.
 bool IsFolder(const std::string& path);
 
+// True when the path names an existing file or folder (readable or not).
+bool PathExists(const std::string& path);
+
 // The running program's full path in engine form ("\work\x\data\bin\zarkrun");
 // empty when the platform does not report it.
 std::string GetProgramPath();

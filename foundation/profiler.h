@@ -137,6 +137,14 @@ private:
 
 extern Profiler* gProfiler;
 
+// Starts and stops a timed item of the global table; nothing without one.
+inline void BeginProfilerTime(int index) {
+    if (gProfiler) gProfiler->BeginTime(index);
+}
+inline void EndProfilerTime(int index) {
+    if (gProfiler) gProfiler->EndTime(index);
+}
+
 // Raises an Int item by one, atomically (into the thread's sums while they are
 // on); nothing when the table does not exist.
 void RaiseCounter(int index);

@@ -16,14 +16,6 @@ std::string Digits(int64_t magnitude) {
     return text;
 }
 
-// Truncation toward zero that saturates instead of overflowing; NaN gives 0.
-int32_t TruncateToInt(double x) {
-    if (!(x == x)) return 0;
-    if (x >= 2147483647.0) return 2147483647;
-    if (x <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int32_t>(x);
-}
-
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -31,6 +23,13 @@ int HexDigitValue(char c) {
 }
 
 }  // namespace
+
+int32_t TruncateToInt(double x) {
+    if (!(x == x)) return 0;
+    if (x >= 2147483647.0) return 2147483647;
+    if (x <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int32_t>(x);
+}
 
 std::string IntToString(int32_t value) {
     int64_t wide = value;

@@ -35,6 +35,9 @@ std::string EscapeJsString(const std::string& text);
 void AppendJsArrayItem(std::string& array, const std::string& item);
 // Ends the array literal with "]" ("[]" when no item was appended).
 void CloseJsArray(std::string& array);
+// Truncation toward zero that saturates at the int32 range instead of
+// overflowing; NaN gives 0.
+int32_t TruncateToInt(double x);
 // Nearest integer, halves away from zero.
 int32_t RoundToInt(float x);
 // The value wrapped into [minimum, minimum + period) for a positive period.

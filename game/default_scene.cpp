@@ -106,7 +106,16 @@ void Scene::CreateTestToys() {
 
 void Scene::SpawnScenarioRobots() {
     if (!mCurrentScenario) return;
-    for (const ScenarioRobot* entry : mCurrentScenario->mRobots) {
+    // The build scripts may change the scenario (clear it, add entries): the
+    // robots placed are those of the list as it was when spawning began.
+    const PtrArray<ScenarioRobot>& entries = mCurrentScenario->mRobots;
+    PtrArray<ScenarioRobot> placing(entries.mCount > 0 ? entries.mCount : 1);
+    for (const ScenarioRobot* entry : entries) {
+        ScenarioRobot* copy = placing.AddNew();
+        if (!copy) break;
+        *copy = *entry;
+    }
+    for (const ScenarioRobot* entry : placing) {
         RobotDef definition;
         // An entry without a definition builds nothing, rather than an empty robot.
         if (!LoadScenarioRobotDef(entry->mName, definition)) continue;

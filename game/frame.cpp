@@ -13,15 +13,19 @@ namespace ZRK {
 void ZRKGame::Frame(unsigned int ticks) {
     if (mQuit) return;
     if (!mInitialised) InitLua();
+    if (!mRefusedSceneFile.empty()) {
+        ShowRecordingMessage("SCENE NOT LOADED: " + mRefusedSceneFile);
+        mRefusedSceneFile.clear();
+    }
     AdvanceTime(ticks);
     if (mCaptureFrames) mStepsThisFrame = static_cast<unsigned int>(mPhysicsFrequency) / 30;
     if (mStepsThisFrame > 0) Update();
+    RunPendingRestart();
 }
 
 void ZRKGame::InitLua() {
     // The Lua state with the math library alone, then the whole interface.
     if (gLuaManager && gLuaManager->Open()) RegisterLuaApi(*gLuaManager, this);
-    mCurrentScenario = &mScenario;
     CreateDefaultScene();
     LoadEditorBuilder();
     mWindowManager.CreateEditorWindows(mWindowWidth, mWindowHeight);
@@ -160,6 +164,7 @@ void ZRKGame::Update() {
         if (!mReplaying) UpdateRobotKeys(in, edgesDelivered, keysBlocked);
         if (!(editMode && mEditState.mEditWhat == 9)) Step();
         CheckDeterminism(mReferenceSamples);
+        RunPendingRestart();
         ++ran;
         if (mFastReplay && mReplaying && !mDeterminismOK) {
             mPaused = 1;
@@ -200,7 +205,7 @@ void ZRKGame::UpdateEditMode() {
         const int32_t selected = mCurrentScenario->GetRobotSelectedIndex();
         if (selected >= 0 && selected < mRobots.mCount) mRobots.mCurrent = selected;
     }
-    UpdateRobotEditorPreviewRobot();
+    UpdateRobotEditorPreviewRobot(mLastDeltaMs > 0 ? static_cast<uint32_t>(mLastDeltaMs) : 0u);
     EditWindow* robotEditor = mWindowManager.FindRobotEditor();
     if (robotEditor && IsAnyWindowFocused() && mWindowManager.GetFocused() == robotEditor) {
         ApplyRobotEditorViewKeys(robotEditor->mCamera, mInput);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "draw/hud.h"
 #include "foundation/profiler.h"
 #include "game/zrk_game.h"
 #include "render/renderer.h"
@@ -103,6 +104,8 @@ unsigned int ZRKGame::GetWaitForNextTickMs(unsigned int now) const {
     return static_cast<unsigned int>(std::ceil(due));
 }
 
+void ZRKGame::DrawLuaMessages() { DrawLuaOutputLines(*this, gLuaManager, mWindowHeight); }
+
 void ZRKGame::SaveRobotThumbnailAndRefresh() {
     gRenderer->SaveRobotThumbnail(*this, Renderer::GetRobotThumbnailFileName(mEditedRobotDef.GetFileName()));
     // The pages fetch the new picture rather than a cached one.
@@ -111,8 +114,10 @@ void ZRKGame::SaveRobotThumbnailAndRefresh() {
 }
 
 void ZRKGame::RefreshRobotLibrary() {
-    // A newly saved robot joins the library's list.
+    // A newly saved robot joins the library's list, and its page shows it
+    // with its new thumbnail.
     if (gRobotLibrary) gRobotLibrary->Rescan();
+    EdyUpdateRobotLib();
 }
 
 }  // namespace ZRK

@@ -13,6 +13,8 @@ namespace {
 
 const ColorRGBA kRecordingMessageColour(255, 80, 80, 255);
 const int kRecordingMessageMs = 2000;
+// The most one pass takes off a message's time.
+const int kRecordingMessageMaxStepMs = 100;
 
 }  // namespace
 
@@ -44,18 +46,23 @@ bool ReadRecording(ByteStream& stream, Array<DeterminismSample>& samples, Array<
     uint8_t version = 0;
     if (!stream.ReadByte(version) || version != kRecordingVersion) return false;
     int32_t n = 0;
-    stream.ReadInt(n);
-    if (n < 0) return false;
     // No more samples than the bytes left can hold.
-    if (n > stream.GetBytesLeft() / 8) n = stream.GetBytesLeft() / 8;
-    EmptySamples(samples);
-    if (!samples.Resize(n > samples.mCapacity ? n : samples.mCapacity, n)) return false;
-    for (DeterminismSample& sample : samples) {
+    if (!stream.ReadInt(n) || n < 0 || n > stream.GetBytesLeft() / 8) return false;
+    // Read into arrays of their own: the samples and blocks in memory are
+    // replaced only by a file that was read whole.
+    Array<DeterminismSample> readSamples(samples.mGrowBy);
+    if (!readSamples.Resize(n, n)) return false;
+    for (DeterminismSample& sample : readSamples) {
         sample = DeterminismSample{0, 0, nullptr, 0};
         stream.ReadInt(sample.mTick);
         stream.ReadInt(sample.mChecksum);
     }
-    return stream.ReadRecordArray(blocks);
+    Array<KeyBlock> readBlocks(blocks.mGrowBy);
+    if (!stream.ReadRecordArray(readBlocks) || !stream.WasReadWhole()) return false;
+    EmptySamples(samples);
+    samples = std::move(readSamples);
+    blocks = std::move(readBlocks);
+    return true;
 }
 
 std::string GetCaptureFolderName(const std::string& dataDirectory, const LocalTime& time) {
@@ -68,6 +75,7 @@ void ZRKGame::SetReferenceSamples() {
 }
 
 void ZRKGame::Replay() {
+    if (DeferRestart(true)) return;
     if (!mReplaying) SetReferenceSamples();
     Clear(true);
 }
@@ -85,9 +93,13 @@ bool ZRKGame::SaveRecordingTo(const std::string& path) {
 }
 
 bool ZRKGame::LoadRecordingFrom(const std::string& path) {
+    // A missing file loads nothing and says nothing: the replay runs with
+    // what is in memory. A file that is there and refused is reported.
+    if (!PathExists(path)) return false;
     ByteStream stream;
-    if (!stream.LoadFromFile(path)) return false;
-    return ReadRecording(stream, mReferenceSamples, mRecordedKeyBlocks);
+    if (stream.LoadFromFile(path) && ReadRecording(stream, mReferenceSamples, mRecordedKeyBlocks)) return true;
+    ShowRecordingMessage("RECORDING NOT LOADED: " + path);
+    return false;
 }
 
 bool ZRKGame::CreateRecordingFolder() { return CreateRecordingFolderIn(GetDataDirectory(), GetLocalTime()); }
@@ -122,16 +134,19 @@ void ZRKGame::ShowRecordingMessage(const std::string& text) {
 }
 
 void ZRKGame::DrawRecordingMessage() {
-    DrawBatch& batch = mBatches[kSceneBatchStatusMessages];
-    batch.BuildText(std::string(), 12.0f, ColorRGBA(255, 255, 255, 255), 0.0f, 0.0f);
-    AppendRecordingMessage(batch);
-    if (mRecordingMessageMs > 0) mRecordingMessageMs -= mLastDeltaMs > 0 ? mLastDeltaMs : 0;
+    StartMessages();
+    AppendRecordingMessage();
+    // A long pass (the start-up's loading, say) counts as a short one, so
+    // that a message shown from it is still seen.
+    const int elapsed = mLastDeltaMs < 0 ? 0 : (mLastDeltaMs > kRecordingMessageMaxStepMs ? kRecordingMessageMaxStepMs
+                                                                                          : mLastDeltaMs);
+    if (mRecordingMessageMs > 0) mRecordingMessageMs -= elapsed;
 }
 
-void ZRKGame::AppendRecordingMessage(DrawBatch& batch) const {
+void ZRKGame::AppendRecordingMessage() {
     if (mRecordingMessageMs <= 0 || mRecordingMessage.empty()) return;
-    batch.BuildTextAligned(mRecordingMessage, 8.0f, kRecordingMessageColour, true, false,
-                           static_cast<float>(mWindowWidth) / 2.0f, 60.0f);
+    AppendText(kSceneBatchStatusMessages, mRecordingMessage, VectorF(static_cast<float>(mWindowWidth) / 2.0f, 60.0f),
+               8.0f, kRecordingMessageColour, true);
 }
 
 }  // namespace ZRK

@@ -28,10 +28,9 @@ int64_t GetRecordingSize(int32_t samples, int32_t blocks);
 bool WriteRecording(ByteStream& stream, const Array<DeterminismSample>& samples, const Array<KeyBlock>& blocks);
 
 // Reads a recording into the samples (tick and checksum, no per-system sums)
-// and the key blocks. A missing or other version, or a negative sample count,
-// changes nothing. Samples and blocks past the end of a short file are left
-// out; a key-block array that cannot be read leaves the blocks as they were.
-// True when the samples and the key blocks were read.
+// and the key blocks, whole or not at all: a missing or other version, a
+// negative count or one beyond the bytes left, a cut file or bytes left over
+// give false and change neither. True when both were replaced.
 bool ReadRecording(ByteStream& stream, Array<DeterminismSample>& samples, Array<KeyBlock>& blocks);
 
 // The folder of a capture started at the time: the data directory +

@@ -44,6 +44,8 @@ ZRKGame::ZRKGame()
       mCaptureFrames(false),
       mCaptureCounter(0) {
     gGame = this;
+    // The scene's scenario exists before Lua can ask for it.
+    mCurrentScenario = &mScenario;
     for (int i = 0; i < kCursorCount; ++i) {
         mCursors[i] = nullptr;
         mCursorSlots[i] = i;
@@ -130,12 +132,13 @@ void ZRKGame::ApplyRequestedWindowSize() {
 
 void ZRKGame::DrawLoadingScreen() {
     DrawBatch& text = mBatches[kSceneBatchHudText];
+    TextRecords& records = mTexts[kSceneBatchHudText];
     const ColorRGBA white(255, 255, 255, 255);
-    text.BuildText(std::string(), 8.0f, white, 0.0f, 0.0f);
+    records.Restart(text, 8.0f);
     const float x = mCamera.mViewWidthF / 2.0f;
     const float y = mCamera.mViewHeightF / 2.0f;
-    text.BuildTextAligned("ZARKRUN", 8.0f, white, true, true, x, y);
-    text.BuildTextAligned("LOADING", 8.0f, ColorRGBA(255, 255, 255, 200), true, true, x, y + 12.0f);
+    records.Append(text, "ZARKRUN", VectorF(x, y), 8.0f, white, true, true);
+    records.Append(text, "LOADING", VectorF(x, y + 12.0f), 8.0f, ColorRGBA(255, 255, 255, 200), true, true);
 }
 
 void ZRKGame::ApplyPendingVideoMode() {
@@ -159,16 +162,41 @@ void ZRKGame::SetPhysicsFrequency(int hz) {
     Scene::SetPhysicsFrequency(hz);
 }
 
-void ZRKGame::Reset() { Clear(false); }
+void ZRKGame::Reset() {
+    if (!DeferRestart(false)) Clear(false);
+}
+
+bool ZRKGame::DeferRestart(bool replay) {
+    if (mWorldBusy == 0) return false;
+    // Asked from inside a restart (a build script of the robots it places):
+    // dropped, or restarts would follow each other for ever.
+    if (mRestartsUnderWay == 0) mPendingRestart = replay ? 1 : 0;
+    return true;
+}
+
+void ZRKGame::RunPendingRestart() {
+    if (mPendingRestart < 0 || mWorldBusy > 0) return;
+    const bool replay = mPendingRestart == 1;
+    mPendingRestart = -1;
+    if (replay)
+        Replay();
+    else
+        Reset();
+}
 
 std::string ZRKGame::GetRecordFrameFileName() const {
     return mCaptureFolder + "zrk_rec_frm_" + IntToStringPadded(mCaptureCounter, 5) + ".jpg";
 }
 
-void ZRKGame::SetJoints_SSP(float value) { gPhysicsSettings->mJoints_SSP = value; }
+// The float settings Lua sets refuse values that are not finite, which would
+// reach every toy of the world.
+void ZRKGame::SetJoints_SSP(float value) {
+    if (std::isfinite(value)) gPhysicsSettings->mJoints_SSP = value;
+}
 float ZRKGame::GetJoints_SSP() const { return gPhysicsSettings->mJoints_SSP; }
 
 void ZRKGame::SetGravity(float g) {
+    if (!std::isfinite(g)) return;
     gPhysicsSettings->mGravity = g;
     mGravity = VectorF(0, g);
 }
@@ -177,16 +205,20 @@ void ZRKGame::SetSleepingEnabled(bool on) { gPhysicsSettings->mSleepingEnabled =
 bool ZRKGame::GetSleepingEnabled() const { return gPhysicsSettings->mSleepingEnabled != 0; }
 
 void ZRKGame::SetRestitutionToAllObjects(float r) {
+    if (!std::isfinite(r)) return;
     for (Toy* toy : mToys.mToys) toy->mRestitution = r;
 }
 
 void ZRKGame::SetElasticityToAllObjects(float e) {
+    if (!std::isfinite(e)) return;
     for (Toy* toy : mToys.mToys) toy->mElasticity = e;
 }
 
 void ZRKGame::SetVelIterations(int n) { gPhysicsSettings->mVelIterations = n; }
 int ZRKGame::GetVelIterations() const { return gPhysicsSettings->mVelIterations; }
-void ZRKGame::SetMaxvABPSquared(float v) { gPhysicsSettings->SetMaxvABPSquared(v); }
+void ZRKGame::SetMaxvABPSquared(float v) {
+    if (std::isfinite(v)) gPhysicsSettings->SetMaxvABPSquared(v);
+}
 float ZRKGame::GetMaxvABPSquared() const { return gPhysicsSettings->GetMaxvABPSquared(); }
 void ZRKGame::SetSolvePntColToyToy(bool on) { gPhysicsSettings->mSolvePntColToyToy = on; }
 void ZRKGame::SetSolveLineColToyToy(bool on) { gPhysicsSettings->mSolveLineColToyToy = on; }

@@ -159,6 +159,29 @@ bool SaveBoundImage(const std::string& name) {
 
 bool IsPictureNameInsideTree(const std::string& name) { return IsPathInsideFolder(name); }
 
+namespace {
+
+std::string& PictureFolderSet() {
+    static std::string* const sFolder = new std::string();
+    return *sFolder;
+}
+
+}  // namespace
+
+const std::string& GetPictureFolder() {
+    std::string& folder = PictureFolderSet();
+    // Found from the program's own path, so the working directory does not matter.
+    if (folder.empty()) folder = GetModuleDirectory() + "..\\Textures\\";
+    return folder;
+}
+
+void SetPictureFolder(const std::string& folder) {
+    if (folder.empty() || folder.back() == '\\')
+        PictureFolderSet() = folder;
+    else
+        PictureFolderSet() = folder + "\\";
+}
+
 Image::Image() : mOpaqueRect(0, 0, 0, 0) {}
 
 Image::~Image() {
@@ -189,7 +212,7 @@ bool Image::Load(const std::string& name) {
     if (!IsPictureNameInsideTree(name)) return fail();
 
     ByteStream file;
-    if (!file.LoadFromFile("..\\Textures\\" + name) || file.mSize <= 0 || !file.mData) return fail();
+    if (!file.LoadFromFile(GetPictureFolder() + name) || file.mSize <= 0 || !file.mData) return fail();
     const uint8_t* data = file.mData;
     size_t size = static_cast<size_t>(file.mSize);
     ILenum type;
@@ -336,6 +359,8 @@ bool Image::TraceOutline(Array<VectorF>& points, uint8_t threshold, const RectI&
 
     RectI area = rect;
     area.Intersect(mOpaqueRect);
+    // A rectangle that misses the picture (however far off it lies) has no pixels.
+    if (area.mP2.mX <= area.mP1.mX || area.mP2.mY <= area.mP1.mY) return false;
     const int32_t x0 = area.mP1.mX - mOpaqueRect.mP1.mX;
     const int32_t y0 = area.mP1.mY - mOpaqueRect.mP1.mY;
     const int32_t x1 = area.mP2.mX - mOpaqueRect.mP1.mX < mKeptWidth ? area.mP2.mX - mOpaqueRect.mP1.mX : mKeptWidth;

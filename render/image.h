@@ -1,7 +1,7 @@
 // A decoded picture in memory: the RGBA bytes of a picture's opaque part with
 // the picture's full size and the position of that part. Pictures come from the
-// texture tree ("..\Textures\" + name, relative to the working directory) and
-// are decoded through DevIL; the same type saves pixel buffers as PNG or JPEG
+// texture tree (the "Textures" folder beside the program's folder, wherever the
+// program is started from) and are decoded through DevIL; the same type saves pixel buffers as PNG or JPEG
 // files and traces the outline of a picture's opaque region.
 #pragma once
 
@@ -22,6 +22,13 @@ const int32_t kMaxPictureSide = 4096;
 // ".." component ("\" and "/" both count as separators).
 bool IsPictureNameInsideTree(const std::string& name);
 
+// The folder pictures are read from, with a trailing backslash: the program's
+// folder + "..\Textures\" unless another was set.
+const std::string& GetPictureFolder();
+// Reads pictures from another folder from now on (a tree of a test or a tool
+// of its own); an empty text goes back to the program's texture tree.
+void SetPictureFolder(const std::string& folder);
+
 class Image {
 public:
     std::string mName;          // the file name inside the texture tree; set by a successful load
@@ -41,7 +48,7 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
-    // Decodes "..\Textures\" + name (PNG or JPEG), trims it to its visible
+    // Decodes GetPictureFolder() + name (PNG or JPEG), trims it to its visible
     // pixels and cleans the transparent ones. A failed decode (a name outside
     // the tree, a missing, truncated or corrupt file, a side above
     // kMaxPictureSide) sets load failed and leaves the pixels as they were (a

@@ -4,58 +4,17 @@
 
 #include <cmath>
 
-#include "foundation/files.h"
-#include "foundation/os_files.h"
 #include "foundation/profiler.h"
 #include "render/draw_batch.h"
 #include "render/gl_context.h"
 #include "render/image.h"
 #include "render/texture.h"
-#include "robots/robot.h"
 #include "scene/light.h"
-#include "scene/scene.h"
-#include "scene/toy.h"
 
 namespace ZRK {
 
 Renderer* gRenderer = nullptr;
 
-namespace {
-
-void StartTime(int item) {
-    if (gProfiler) gProfiler->BeginTime(item);
-}
-
-void StopTime(int item) {
-    if (gProfiler) gProfiler->EndTime(item);
-}
-
-// The quit prompt: 19 glyphs of 8 units, centred on the window.
-const char* const kQuitPromptText = "HOLD ESCAPE TO QUIT";
-constexpr float kQuitPromptSize = 8.0f;
-constexpr float kQuitPromptHalfWidth = 76.0f;
-
-// A toy's textured sprite among its draw batches.
-constexpr int32_t kToySpriteBatch = 4;
-
-constexpr int32_t kThumbnailSide = 256;
-
-// The union of the robot's toys' bounds; all zero without toys.
-RectF GetRobotBounds(const Robot& robot) {
-    RectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
-    bool first = true;
-    for (const Toy* toy : robot.mToys) {
-        if (!toy) continue;
-        if (first)
-            bounds = toy->mBounds;
-        else
-            RectF::UniteInto(toy->mBounds, bounds);
-        first = false;
-    }
-    return bounds;
-}
-
-}  // namespace
 
 Renderer::Renderer()
     : mGLReady(0),
@@ -113,36 +72,10 @@ void Renderer::ReleaseTextureBindings() { mBindingPool.Clear(); }
 
 TextureBinding* Renderer::AddTextureBinding() { return mBindingPool.AddNew(); }
 
-bool Renderer::RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const std::string& imageFile,
-                           bool drawHud, EditWindowManager* windows) {
-    StartTime(kProfilerRenderTime);
-    StartTime(kProfilerRenderPrepare);
-
-    mCommandList.Clear();
-    BeginCommands();
-    const RectF screen(0.0f, 0.0f, mWindowWidthF, mWindowHeightF);
-    if (quitPrompt) {
-        SetCamera(screen, 0.0f);
-        if (scene) {
-            // Filled before its texture is prepared, so that the first prompt
-            // is drawn with the font already.
-            DrawBatch& prompt = scene->mBatches[kSceneBatchHoldToQuit];
-            if (prompt.BuildText(kQuitPromptText, kQuitPromptSize, ColorRGBA(255, 255, 255, 255),
-                                 mWindowWidthF / 2.0f - kQuitPromptHalfWidth, mWindowHeightF / 2.0f)) {
-                EnsureTexture(prompt.mTexture);
-                SubmitBatch(prompt, false, 255);
-            }
-        }
-    } else if (blankFrame) {
-        SetCamera(screen, 0.0f);
-    } else if (scene && scene->mDrawOptions.mDoRenderScene) {
-        RenderScene(*scene, windows, drawHud);
-    }
-    StopTime(kProfilerRenderPrepare);
-
+bool Renderer::PresentFrame(const std::string& imageFile) {
     ExecuteCommands();
 
-    StartTime(kProfilerRenderFlipBuffer);
+    BeginProfilerTime(kProfilerRenderFlipBuffer);
     bool saved = true;
     if (imageFile.empty()) {
         if (mGLReady) SwapGLBuffers();
@@ -150,19 +83,8 @@ bool Renderer::RenderFrame(Scene* scene, bool quitPrompt, bool blankFrame, const
         // The frame is read before the swap, so the saved picture is the one then shown.
         saved = SaveReadBack(imageFile, false, true, 0, 0);
     }
-    StopTime(kProfilerRenderFlipBuffer);
-    StopTime(kProfilerRenderTime);
+    EndProfilerTime(kProfilerRenderFlipBuffer);
     return saved;
-}
-
-void Renderer::DrawHud(Scene& scene) {
-    SetCamera(RectF(0.0f, 0.0f, mWindowWidthF, mWindowHeightF), 0.0f);
-    for (int32_t which : {kSceneBatchHudText, kSceneBatchStatisticsOverlay, kSceneBatchSettingsPanel,
-                          kSceneBatchLuaOutput}) {
-        DrawBatch& batch = scene.mBatches[which];
-        EnsureTexture(batch.mTexture);
-        SubmitBatch(batch, false, 255);
-    }
 }
 
 bool Renderer::SaveReadBack(const std::string& fileName, bool withAlpha, bool swap, int32_t outWidth,
@@ -182,53 +104,18 @@ bool Renderer::SaveReadBack(const std::string& fileName, bool withAlpha, bool sw
                                      mReadBackBuffer.mItems);
 }
 
-std::string Renderer::GetRobotThumbnailFileName(const std::string& definitionFileName) {
-    return GetDataDirectory() + "Robots\\" + definitionFileName + ".robot.png";
-}
-
-bool Renderer::SaveRobotThumbnail(Scene& scene, const std::string& fileName) {
-    Robot* robot = scene.mPreviewRobot;
-    if (!robot || fileName.empty()) return false;
-    const RectF bounds = GetRobotBounds(*robot);
-    const VectorF size = bounds.GetSize();
-    const float side = size.mX > size.mY ? size.mX : size.mY;
-    const VectorF centre = bounds.GetCentre();
-    const float half = 1.1f * side / 2.0f;
-    const RectF square(centre.mX - half, centre.mY - half, centre.mX + half, centre.mY + half);
-
-    mCommandList.Clear();
-    BeginCommands();
-    SetCamera(square, 0.0f);
-    DrawRobotSprites(*robot);
-    ExecuteCommands();
-
-    // The square view stretched over the window and scaled back to a square
-    // gives an undistorted picture.
-    return SaveReadBack(fileName, true, false, kThumbnailSide, kThumbnailSide);
-}
-
-void Renderer::DrawRobotSprites(Robot& robot) {
-    for (Toy* toy : robot.mToys) {
-        if (!toy) continue;
-        DrawBatch& sprite = toy->mBatches[kToySpriteBatch];
-        EnsureTexture(sprite.mTexture);
-        sprite.mMaterial.mLighting = 0;
-        SubmitBatch(sprite, false, 255);
-    }
-}
-
 bool Renderer::ExecuteCommands() {
-    StartTime(kProfilerRenderStart);
+    BeginProfilerTime(kProfilerRenderStart);
     if (mGLReady) ClearScreen();
-    StopTime(kProfilerRenderStart);
+    EndProfilerTime(kProfilerRenderStart);
 
-    StartTime(kProfilerRenderProcessCommands);
+    BeginProfilerTime(kProfilerRenderProcessCommands);
     const bool executed = mCommandList.Execute();
-    StopTime(kProfilerRenderProcessCommands);
+    EndProfilerTime(kProfilerRenderProcessCommands);
 
-    StartTime(kProfilerRenderEndRender);
+    BeginProfilerTime(kProfilerRenderEndRender);
     if (mGLReady) glFinish();
-    StopTime(kProfilerRenderEndRender);
+    EndProfilerTime(kProfilerRenderEndRender);
     return executed;
 }
 

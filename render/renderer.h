@@ -74,6 +74,9 @@ public:
     // A new, empty texture binding in the pool; null when none can be made.
     TextureBinding* AddTextureBinding();
 
+    // --- The world's drawing (draw/): what the scene, its robots and the
+    // editor windows hand to the renderer ------------------------------------
+
     // Draws one frame, in this order of precedence: the quit prompt "HOLD
     // ESCAPE TO QUIT" (into the scene's prompt batch), a blank frame (while a
     // video-mode change waits), or, when the scene's draw options ask for it,
@@ -111,6 +114,21 @@ public:
     // it grows to its size and fades in, while it closes it shrinks and fades
     // out (the title keeps alpha 255).
     void DrawEditWindow(EditWindow* window, Scene& scene, int32_t alpha);
+    // A robot's toys, unlit, then the overlays asked for, each from the
+    // batches the robot's owner built: the outlines of every toy but the
+    // highlighted one, the mesh edges, the highlighted toy's outline (when
+    // the index is one of the robot's toys), the position markers of the
+    // master toys and the joints' lines. Nothing for a null robot.
+    void DrawRobot(Robot* robot, bool showPoints, bool showMeshEdges, bool showMarkers, int32_t highlight,
+                   bool showJoints);
+    // The robot editor window's contents at that alpha (the background's):
+    // the dark background, then clipped to the window the grid and the
+    // preview robot through the window's camera, the captions, the three mode
+    // buttons and in the poses mode the pose timeline with its marks,
+    // play-head and pose names; clipping is off again afterwards and the
+    // renderer's camera is left at the window-relative one. Nothing for a
+    // window under one pixel in width or height.
+    void DrawRobotEditorContents(EditWindow* window, Scene& scene, int32_t alpha);
     // Renders the robot that the robot editor built (the scene's preview
     // robot) off the regular frame, framed by a square 1.1 times its larger
     // side around its centre, reads it back without showing it and saves it
@@ -121,9 +139,20 @@ public:
     // The thumbnail picture of a robot definition file base name:
     // GetDataDirectory() + "Robots\" + name + ".robot.png".
     static std::string GetRobotThumbnailFileName(const std::string& definitionFileName);
+    // Draws a particle system's quads (or, with shards, its six-vertex fans)
+    // from its batch's record; false without a texture or particles, or when
+    // its bounds are not visible.
+    bool SubmitParticleSystem(ParticleSystem& system);
+
+    // --- The renderer's core ----------------------------------------------
+
     // Clears the screen (when OpenGL is ready), executes the command list and
     // waits for OpenGL to finish; the result of the execution.
     bool ExecuteCommands();
+    // Executes the command list, then shows the frame, or, with an image file,
+    // reads it back before it is shown and saves it as that picture. False
+    // only when the picture was not written.
+    bool PresentFrame(const std::string& imageFile);
 
     // Clears the light slots and starts the command list.
     void BeginCommands();
@@ -149,10 +178,6 @@ public:
     bool SubmitDebugBatch(DrawBatch& batch);
     // Appends the light commands for one run of cells lit by these lights.
     void AssignLights(Light* const* lights, int32_t count);
-    // Draws a particle system's quads (or, with shards, its six-vertex fans)
-    // from its batch's record; false without a texture or particles, or when
-    // its bounds are not visible.
-    bool SubmitParticleSystem(ParticleSystem& system);
     // The batch's record, created in the pool when missing; null when it cannot be.
     VertexArrayRecord* GetParticleRecord(DrawBatch& batch);
     // The binding of a texture that has been prepared for upload, or null.
@@ -181,8 +206,6 @@ private:
     // frame (swapping the buffers afterwards when asked) and saves it through
     // the capture image; whether the picture was written.
     bool SaveReadBack(const std::string& fileName, bool withAlpha, bool swap, int32_t outWidth, int32_t outHeight);
-    // The sprites of a robot's toys, unlit.
-    void DrawRobotSprites(Robot& robot);
 };
 
 extern Renderer* gRenderer;

@@ -6,6 +6,8 @@ namespace {
 
 // A grid finer than this per axis buys nothing and would only cost memory.
 constexpr int32_t kMaxCellsPerAxis = 512;
+// Cells a cell array may keep beyond twice the cells it holds before its room is given back.
+constexpr int32_t kSpareCells = 16;
 
 bool TriangleInRange(const BatchTriangle& t, int32_t vertexCount) {
     return t.mA < vertexCount && t.mB < vertexCount && t.mC < vertexCount;
@@ -82,39 +84,50 @@ bool TriangleGrid::Build(const RectF& bounds, Array<TriangleGridCell>& cells, fl
     const int32_t nx = CellsAlong(size.mX, cellSize);
     const int32_t ny = CellsAlong(size.mY, cellSize);
     const VectorF cellExtent(size.mX / static_cast<float>(nx), size.mY / static_cast<float>(ny));
-    if (!cells.Resize(nx * ny, nx * ny)) {
-        cells.Free();
-        return false;
-    }
-    for (int32_t y = 0; y < ny; ++y) {
-        for (int32_t x = 0; x < nx; ++x) {
-            VectorF low = bounds.mP1 + VectorF(static_cast<float>(x), static_cast<float>(y)) * cellExtent;
-            VectorF high = bounds.mP1 + VectorF(static_cast<float>(x + 1), static_cast<float>(y + 1)) * cellExtent;
-            InitCell(cells[x + y * nx], RectF(low, high), 0);
-        }
-    }
 
+    // The grid cell of every triangle, then each grid cell's triangle count.
+    // Only the cells that get triangles are made, in grid order (row by row),
+    // so that a large grid over few triangles holds no room for empty cells.
     Array<int32_t> cellOf;
-    if (!cellOf.Resize(triangleCount, triangleCount)) {
+    Array<int32_t> perCell;
+    if (!cellOf.Resize(triangleCount, triangleCount) || !perCell.Resize(nx * ny, nx * ny)) {
         cells.Free();
         return false;
     }
+    perCell.Fill(0);
     for (int32_t i = 0; i < triangleCount; ++i) {
-        RectF box = TriangleBounds((*from)[i], vertices->mItems);
-        VectorF centre = box.GetCentre();
+        VectorF centre = TriangleBounds((*from)[i], vertices->mItems).GetCentre();
         int32_t cx = CellCoordinate(centre.mX - bounds.mP1.mX, cellExtent.mX, nx);
         int32_t cy = CellCoordinate(centre.mY - bounds.mP1.mY, cellExtent.mY, ny);
         int32_t index = cx + cy * nx;
-        if (index < 0 || index >= cells.mCount) index = 0;
+        if (index < 0 || index >= perCell.mCount) index = 0;
         cellOf[i] = index;
-        RectF::UniteInto(box, cells[index].mBounds);
-        ++cells[index].mTriangleCount;
+        ++perCell[index];
     }
-
+    int32_t kept = 0;
+    for (int32_t count : perCell)
+        if (count > 0) ++kept;
+    // The cell array keeps its room across builds unless it is far larger than needed.
+    const int32_t room = cells.mCapacity >= kept && cells.mCapacity <= 2 * kept + kSpareCells ? cells.mCapacity : kept;
+    if (!cells.Resize(room, kept)) {
+        cells.Free();
+        return false;
+    }
+    // Each used grid cell becomes its cell's position in the array.
     int32_t first = 0;
-    for (TriangleGridCell& cell : cells) {
+    int32_t k = 0;
+    for (int32_t index = 0; index < perCell.mCount; ++index) {
+        const int32_t count = perCell[index];
+        if (count == 0) continue;
+        const int32_t x = index % nx;
+        const int32_t y = index / nx;
+        VectorF low = bounds.mP1 + VectorF(static_cast<float>(x), static_cast<float>(y)) * cellExtent;
+        VectorF high = bounds.mP1 + VectorF(static_cast<float>(x + 1), static_cast<float>(y + 1)) * cellExtent;
+        TriangleGridCell& cell = cells[k];
+        InitCell(cell, RectF(low, high), count);
         cell.mFirstTriangle = first;
-        first += cell.mTriangleCount;
+        first += count;
+        perCell[index] = k++;
     }
 
     if (!SizeTriangleList(*output, triangleCount)) {
@@ -122,14 +135,10 @@ bool TriangleGrid::Build(const RectF& bounds, Array<TriangleGridCell>& cells, fl
         return false;
     }
     for (int32_t i = 0; i < triangleCount; ++i) {
-        TriangleGridCell& cell = cells[cellOf[i]];
+        TriangleGridCell& cell = cells[perCell[cellOf[i]]];
+        RectF::UniteInto(TriangleBounds((*from)[i], vertices->mItems), cell.mBounds);
         (*output)[cell.mFirstTriangle + cell.mFillCounter++] = (*from)[i];
     }
-
-    int32_t kept = 0;
-    for (int32_t i = 0; i < cells.mCount; ++i)
-        if (cells[i].mTriangleCount > 0) cells[kept++] = cells[i];
-    cells.mCount = kept;
     return true;
 }
 

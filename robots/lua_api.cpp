@@ -40,7 +40,7 @@ bool RegisterLuaApi(LuaManager& manager, ZRKGame* game) {
         luabind::module(L)[luabind::def("GetCurrentlyScriptedObject", &LuaGetCurrentlyScriptedObject),
                            luabind::def("ToRobot", &LuaToRobot), ValueTypesApi(), BendObjectApi(), ToyApi(),
                            JointApi(), ParticleSystemApi(), RobotDefApi(), RobotApi(), DrawOptionsApi(),
-                           ScenarioApi(), SceneApi(), ZRKGameApi()];
+                           ScenarioApi(), SceneApi(), EdyBuilderApi(), ZRKGameApi()];
         luabind::object globals = luabind::globals(L);
         globals["zrk"] = game;
         globals["scene"] = static_cast<Scene*>(game);

@@ -17,12 +17,6 @@ namespace {
 // The scene's own draw options: writing a property changes the drawing.
 DrawOptions* SceneGetDrawOptions(Scene& scene) { return &scene.mDrawOptions; }
 
-// The joint at the joint list's current index, or nil.
-LiveRef<Joint> SceneSJ(Scene& scene) { return LiveRef<Joint>::Of(scene.mJoints.Current()); }
-
-// The bend object at the bend-object list's current index, or nil.
-LiveRef<BendObject> SceneSTO(Scene& scene) { return LiveRef<BendObject>::Of(scene.mBendObjects.Current()); }
-
 RobotDef* SceneSRD(Scene& scene) { return &scene.mEditedRobotDef; }
 
 // Empties the robot definition being edited.
@@ -96,11 +90,41 @@ luabind::scope ScenarioApi() {
 }
 
 luabind::scope SceneApi() {
+    using S = Scene;
     return luabind::class_<Scene>("Scene")
         .def("GetDrawOptions", &SceneGetDrawOptions)
-        .def("ST", &Method<&Scene::GetSelectedToy>::Call)
-        .def("SJ", &SceneSJ)
-        .def("STO", &SceneSTO)
+        .def("SetRobotEditingWhat", &S::SetRobotEditingWhat)
+        .def("ST", &Method<&Scene::ST>::Call)
+        .def("SJ", &Method<&Scene::SJ>::Call)
+        .def("STO", &Method<&Scene::STO>::Call)
+        .def("STO_GetLayer", &S::STO_GetLayer)
+        .def("STO_SetFogColor", &S::STO_SetFogColor)
+        .def("STO_GetFogColor", &S::STO_GetFogColor)
+        .def("STO_SetFillColor", &S::STO_SetFillColor)
+        .def("STO_GetFillColor", &S::STO_GetFillColor)
+        .def("STO_SetBlender", &S::STO_SetBlender)
+        .def("STO_GetBlender", &S::STO_GetBlender)
+        .def("STO_SetTexColorOp", &S::STO_SetTexColorOp)
+        .def("STO_GetTexColorOp", &S::STO_GetTexColorOp)
+        .def("STO_SetAlphaExtrude", &S::STO_SetAlphaExtrude)
+        .def("STO_GetAlphaExtrude", &S::STO_GetAlphaExtrude)
+        .def("STO_SetLighted", &S::STO_SetLighted)
+        .def("STO_GetLighted", &S::STO_GetLighted)
+        .def("STO_SetDefaultMaterial", &S::STO_SetDefaultMaterial)
+        .def("STO_SetSlippery", &S::STO_SetSlippery)
+        .def("STO_GetSlippery", &S::STO_GetSlippery)
+        .def("STO_SetCollisions", &S::STO_SetCollisions)
+        .def("STO_GetCollisions", &S::STO_GetCollisions)
+        .def("STO_SetPassDynamics", &S::STO_SetPassDynamics)
+        .def("STO_GetPassDynamics", &S::STO_GetPassDynamics)
+        .def("STO_SetPassParticles", &S::STO_SetPassParticles)
+        .def("STO_GetPassParticles", &S::STO_GetPassParticles)
+        .def("STO_Rotate", &S::STO_Rotate)
+        .def("STO_Scale", &S::STO_Scale)
+        .def("STO_ScaleXY", &S::STO_ScaleXY)
+        .def("STO_MoveXY", &S::STO_MoveXY)
+        .def("STO_SetFragments", &S::STO_SetFragments)
+        .def("STO_SetDefaultFragments", &S::STO_SetDefaultFragments)
         .def("SRD", &SceneSRD)
         .def("SaveRobotDef", &SceneSaveRobotDef)
         .def("LoadRobotDef", &SceneLoadRobotDef)

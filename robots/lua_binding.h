@@ -38,6 +38,7 @@
 // Needs LUABIND_USE_CXX11 (set for the whole engine by the build).
 #pragma once
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -47,9 +48,60 @@
 
 #include "foundation/live_anchor.h"
 
+namespace luabind {
+
+// A Lua number passed for an int is cut toward zero; one that no int can
+// hold (1e300, 2^31, an infinity or NaN) matches no overload, so that the
+// call is a Lua error instead of a wrapped or undefined value. (luabind's own
+// conversion goes through lua_Integer and wraps, or is undefined.)
+template <>
+struct default_converter<int> : native_converter_base<int> {
+    static int compute_score(lua_State* L, int index) {
+        if (lua_type(L, index) != LUA_TNUMBER) return -1;
+        const lua_Number n = lua_tonumber(L, index);
+        return n > -2147483649.0 && n < 2147483648.0 ? 0 : -1;  // false for NaN
+    }
+    int from(lua_State* L, int index) { return static_cast<int>(lua_tonumber(L, index)); }
+    void to(lua_State* L, int value) { lua_pushinteger(L, value); }
+};
+template <>
+struct default_converter<int const> : default_converter<int> {};
+template <>
+struct default_converter<int const&> : default_converter<int> {};
+#ifndef LUABIND_NO_RVALUE_REFERENCES
+template <>
+struct default_converter<int&&> : default_converter<int> {};
+#endif
+
+// A Lua number passed for a float beyond the float range becomes the
+// infinity of its sign (the conversion itself would be undefined), which the
+// setters then refuse.
+template <>
+struct default_converter<float> : native_converter_base<float> {
+    static int compute_score(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER ? 0 : -1; }
+    float from(lua_State* L, int index) {
+        const lua_Number n = lua_tonumber(L, index);
+        if (n > 3.4028234663852886e38) return HUGE_VALF;
+        if (n < -3.4028234663852886e38) return -HUGE_VALF;
+        return static_cast<float>(n);
+    }
+    void to(lua_State* L, float value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
+};
+template <>
+struct default_converter<float const> : default_converter<float> {};
+template <>
+struct default_converter<float const&> : default_converter<float> {};
+#ifndef LUABIND_NO_RVALUE_REFERENCES
+template <>
+struct default_converter<float&&> : default_converter<float> {};
+#endif
+
+}  // namespace luabind
+
 namespace ZRK {
 
 class DrawOptions;
+class EdyBuilder;
 class FastName;
 class RobotDef;
 class Scenario;
@@ -77,6 +129,8 @@ template <>
 struct LivesWithState<RobotDef> : std::true_type {};
 template <>
 struct LivesWithState<DrawOptions> : std::true_type {};
+template <>
+struct LivesWithState<EdyBuilder> : std::true_type {};
 
 // Value types that are also handed out as parts of engine objects.
 template <class T>
@@ -215,7 +269,14 @@ struct Field {
     using Self = typename MemberOf<decltype(First)>::Class;
     using Value = std::remove_reference_t<decltype(Walk(std::declval<Self&>(), First, Rest...))>;
     static Value Get(Self* self) { return Walk(Need(self), First, Rest...); }
-    static void Set(Self* self, Value value) { Walk(Need(self), First, Rest...) = value; }
+    // A float that is not finite is refused: the field keeps its value.
+    static void Set(Self* self, Value value) {
+        Value& field = Walk(Need(self), First, Rest...);
+        if constexpr (std::is_floating_point<Value>::value) {
+            if (!std::isfinite(value)) return;
+        }
+        field = value;
+    }
 };
 
 // A byte flag seen from Lua as a boolean: true when not 0; true stores 1.
@@ -249,6 +310,7 @@ luabind::scope RobotApi();
 luabind::scope DrawOptionsApi();
 luabind::scope ScenarioApi();
 luabind::scope SceneApi();
+luabind::scope EdyBuilderApi();
 luabind::scope ZRKGameApi();
 
 }  // namespace lua

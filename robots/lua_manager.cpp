@@ -1,5 +1,8 @@
 #include "robots/lua_manager.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include <lua.hpp>
@@ -20,9 +23,48 @@ void BudgetHook(lua_State* L, lua_Debug*) {
     lua_rawgetp(L, LUA_REGISTRYINDEX, &sManagerKey);
     LuaManager* manager = static_cast<LuaManager*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    if (manager && !manager->SpendBudget())
-        luaL_error(L, "the chunk ran past its budget of %d million instructions and was stopped",
-                   static_cast<int>(LuaManager::kBudgetHookCalls));
+    if (manager && !manager->SpendBudget()) luaL_error(L, "the chunk ran past its instruction budget and was stopped");
+}
+
+// Bytes in front of every block of the state. Lua puts a userdata's bytes 40
+// bytes into its block; luabind keeps its objects there and needs them on a
+// 16-byte boundary, which blocks starting 8 bytes past the allocator's
+// 16-byte boundary give. Lua itself needs no more than 8.
+const size_t kBlockOffset = 8;
+
+// The state's allocator: the standard one (shifted by kBlockOffset),
+// refusing to let the state grow beyond its manager's limit (Lua then
+// collects and, failing that, raises "not enough memory"). Freeing and
+// shrinking always succeed.
+void* LimitedAlloc(void* manager, void* block, size_t oldSize, size_t newSize) {
+    LuaManager& m = *static_cast<LuaManager*>(manager);
+    const size_t old = block ? oldSize : 0;  // without a block, oldSize tells the kind of object
+    char* base = block ? static_cast<char*>(block) - kBlockOffset : nullptr;
+    if (newSize == 0) {
+        std::free(base);
+        m.mMemoryUsed -= old;
+        return nullptr;
+    }
+    if (newSize > old && (m.mMemoryUsed >= m.mMemoryLimit || newSize - old > m.mMemoryLimit - m.mMemoryUsed))
+        return nullptr;
+    char* grown = static_cast<char*>(std::realloc(base, newSize + kBlockOffset));
+    if (!grown) return nullptr;
+    m.mMemoryUsed = m.mMemoryUsed - old + newSize;
+    return grown + kBlockOffset;
+}
+
+// The auxiliary library's panic: the message on stderr, then Lua aborts.
+int Panic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "?");
+    return 0;
+}
+
+// Hook calls a budget of instructions allows, at least one.
+int32_t HookCallsFor(int64_t budget) {
+    const int64_t calls = budget / LuaManager::kBudgetHookInterval;
+    if (calls < 1) return 1;
+    return calls > INT32_MAX ? INT32_MAX : static_cast<int32_t>(calls);
 }
 
 }  // namespace
@@ -33,8 +75,11 @@ LuaManager::LuaManager()
       mNextObjectNumber(1),
       mNextLineIndex(0),
       mStoredLineCount(0),
-      mBudgetLeft(kBudgetHookCalls),
-      mRunDepth(0) {
+      mBudgetLeft(HookCallsFor(kChunkBudget)),
+      mRunDepth(0),
+      mLastRunStopped(false),
+      mMemoryUsed(0),
+      mMemoryLimit(kMemoryLimit) {
     gLuaManager = this;
 }
 
@@ -46,9 +91,11 @@ LuaManager::~LuaManager() {
 
 bool LuaManager::Open() {
     if (mState) lua_close(mState);
-    mState = luaL_newstate();
+    mMemoryUsed = 0;
+    mState = lua_newstate(LimitedAlloc, this);
     if (!mState) return false;
     lua_State* L = mState;
+    lua_atpanic(L, Panic);
     try {
         luabind::open(L);
     } catch (const std::exception&) {
@@ -66,19 +113,24 @@ bool LuaManager::Open() {
     return true;
 }
 
-bool LuaManager::RunString(const std::string& text, bool clearStack) {
+bool LuaManager::RunString(const std::string& text, bool clearStack, int64_t budget) {
     lua_State* L = mState;
+    mLastRunStopped = false;
     if (!L) return false;
     if (clearStack) ClearStack();
     if (text.empty()) return false;
     // Values left by earlier chunks pile up until the next collection.
     if (!lua_checkstack(L, 2)) return false;
+    const int32_t outerLeft = mBudgetLeft;
+    int32_t calls = HookCallsFor(budget);
     if (mRunDepth == 0) {
         // A fresh budget for each outermost chunk; setting the hook again
         // restarts its instruction count.
-        mBudgetLeft = kBudgetHookCalls;
         lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kBudgetHookInterval);
+    } else if (calls > outerLeft) {
+        calls = outerLeft;  // an inner chunk spends what the outer one has left
     }
+    mBudgetLeft = calls;
     const int top = lua_gettop(L);
     bool ran = false;
     ++mRunDepth;
@@ -89,7 +141,14 @@ bool LuaManager::RunString(const std::string& text, bool clearStack) {
         ran = false;
     }
     --mRunDepth;
+    const bool stopped = !ran && mBudgetLeft <= 0;
+    if (mRunDepth > 0) mBudgetLeft = outerLeft - (calls - mBudgetLeft);
+    mLastRunStopped = stopped;
     return ran;
+}
+
+void LuaManager::PushString(const std::string& text) {
+    if (mState && lua_checkstack(mState, 1)) lua_pushlstring(mState, text.data(), text.size());
 }
 
 bool LuaManager::PopString(std::string& out) {

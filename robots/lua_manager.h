@@ -6,11 +6,16 @@
 // takes them one by one, or ClearStack drops them.
 //
 // A chunk that runs past its instruction budget is stopped with a Lua error
-// like any other, so a script that never ends cannot freeze the program. The
-// budget is counted by a count hook that fires once every kBudgetHookInterval
-// instructions, which costs ordinary scripts next to nothing.
+// like any other, so a script that never ends cannot freeze the program: a
+// chunk of the pages or the console may run 300 million instructions, a
+// robot's build or update call 1 million, which keeps a frame within reach.
+// The budget is counted by a count hook that fires once every
+// kBudgetHookInterval instructions, which costs ordinary scripts next to
+// nothing. The state's memory is limited too (kMemoryLimit): a script that
+// asks for more gets Lua's "not enough memory" error and the program goes on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,9 +27,13 @@ class LuaManager {
 public:
     static const int32_t kOutputLineCount = 10;
     // Instructions between two calls of the budget hook.
-    static const int32_t kBudgetHookInterval = 1000000;
-    // Hook calls one outermost chunk may use: 300 million instructions.
-    static const int32_t kBudgetHookCalls = 300;
+    static const int32_t kBudgetHookInterval = 100000;
+    // Instructions a chunk may run: a chunk of a page or the console, and a
+    // robot script's build or update call.
+    static constexpr int64_t kChunkBudget = 300000000;
+    static constexpr int64_t kScriptCallBudget = 1000000;
+    // Bytes the Lua state may hold.
+    static constexpr size_t kMemoryLimit = size_t(256) << 20;
 
     lua_State* mState;         // null until Open; in the program never closed
     int32_t mNextPresetNumber;  // number of the next MakePreName, from 1
@@ -34,6 +43,9 @@ public:
     int32_t mStoredLineCount;  // slots holding a line, 0 to 10
     int32_t mBudgetLeft;       // hook calls the running chunk may still use
     int32_t mRunDepth;         // RunString calls under way (a chunk may start another)
+    bool mLastRunStopped;      // the last RunString was stopped by its budget
+    size_t mMemoryUsed;        // bytes the state holds
+    size_t mMemoryLimit;       // bytes it may hold: kMemoryLimit
 
     // Sets the fields to their start values; the state is opened later.
     LuaManager();
@@ -42,18 +54,25 @@ public:
     LuaManager(const LuaManager&) = delete;
     LuaManager& operator=(const LuaManager&) = delete;
 
-    // Opens a fresh state (closing one left open): the auxiliary library's
-    // standard state, luabind, the math library alone, math.random and
+    // Opens a fresh state (closing one left open): a state whose allocator
+    // holds it to the memory limit (with the auxiliary library's panic
+    // message), luabind, the math library alone, math.random and
     // math.randomseed removed, the instruction budget hook. The engine's
     // interface is registered afterwards (RegisterLuaApi). False when the
     // state could not be made.
     bool Open();
-    // Runs one chunk of Lua source. With clearStack the stack is emptied
-    // first. False for an empty text, a load error or a run-time error (Lua's
-    // message left on top of the stack) and when a standard exception escaped
-    // (no message kept); true leaves every value the chunk returned on the
-    // stack, in order.
-    bool RunString(const std::string& text, bool clearStack);
+    // Runs one chunk of Lua source within a budget of instructions (a chunk
+    // started by another gets at most what the outer one has left, and its
+    // use counts against it). With clearStack the stack is emptied first.
+    // False for an empty text, a load error or a run-time error (Lua's
+    // message left on top of the stack; WasLastRunStopped tells whether the
+    // budget ran out) and when a standard exception escaped (no message
+    // kept); true leaves every value the chunk returned on the stack, in order.
+    bool RunString(const std::string& text, bool clearStack, int64_t budget = kChunkBudget);
+    // True when the last RunString ended because its budget ran out.
+    bool WasLastRunStopped() const { return mLastRunStopped; }
+    // Puts a text on top of the stack, where the next CollectOutput finds it.
+    void PushString(const std::string& text);
     // Takes the top value of the stack as text and pops it: a string as it
     // is, a number as "%.14g", any other value as the empty string. False
     // (out unchanged) when the stack is empty.

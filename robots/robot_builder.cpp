@@ -49,6 +49,13 @@ void PlaceFromMasters(const RobotDef& def, Robot& robot) {
 
 Robot* Scene::BuildRobotFromDef(bool inBuilderLists, RobotDef* def, Robot* reuse, VectorF buildPosition) {
     if (!def) return nullptr;
+    ++mWorldBusy;  // a restart its build script asks for waits until the build has ended
+    Robot* built = BuildRobot(inBuilderLists, def, reuse, buildPosition);
+    --mWorldBusy;
+    return built;
+}
+
+Robot* Scene::BuildRobot(bool inBuilderLists, RobotDef* def, Robot* reuse, VectorF buildPosition) {
     PtrArray<Robot>& robots = inBuilderLists ? mBuilderRobots : mRobots;
     PtrArray<Joint>& joints = inBuilderLists ? mBuilderJoints : mJoints;
 
@@ -152,9 +159,16 @@ Robot* Scene::BuildRobotFromDef(bool inBuilderLists, RobotDef* def, Robot* reuse
         joint->mBuildPosition = joint->GetWorldAnchorA();
     }
 
-    // 10. A new robot runs its build script once.
-    if (!reuse) robot->CallBuildScript();
-    return robot;
+    // 10. A new robot runs its build script once; a robot built again runs
+    // its scripts again after a stop.
+    if (reuse) {
+        robot->mScript.mSwitchedOff = false;
+        return robot;
+    }
+    LiveRef<Robot> alive = LiveRef<Robot>::Of(robot);
+    robot->CallBuildScript();
+    // The script may have deleted the robot it builds.
+    return alive.Get() && robots.IndexOf(robot) >= 0 ? robot : nullptr;
 }
 
 Joint* Scene::AddRobotJoint(const FastName& name, const FastName& objectA, VectorF positionA, bool aByPicture,

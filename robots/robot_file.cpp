@@ -4,7 +4,6 @@
 #include "robots/robot_file.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "foundation/byte_stream.h"
 #include "foundation/files.h"
@@ -56,11 +55,14 @@ template <typename T>
 void ReadRecords(ByteStream& stream, PtrArray<T>& list) {
     int32_t count = 0;
     stream.ReadInt(count);
-    for (int32_t i = 0; i < count && stream.GetBytesLeft() > 0; ++i) {
+    if (count < 0) stream.mRanShort = true;  // no file the engine writes holds one
+    for (int32_t i = 0; i < count && stream.GetBytesLeft() > 0 && !stream.mRanShort; ++i) {
         T* record = list.AddNew();
         if (!record) return;
         record->Read(stream);
     }
+    // Records that no byte was left for make the file a short one.
+    if (list.mCount < count) stream.mRanShort = true;
 }
 
 }  // namespace
@@ -137,10 +139,17 @@ void RobotJointDef::Read(ByteStream& stream) {
     stream.ReadByte(listVersion);
     int32_t count = 0;
     stream.ReadInt(count);
-    if (count < 0) count = 0;
-    // No more entries than the bytes left can begin.
+    // No more entries than the bytes left can begin; a count beyond them (or
+    // below 0) makes the file a short one.
+    if (count < 0) {
+        count = 0;
+        stream.mRanShort = true;
+    }
     const int32_t room = (stream.GetBytesLeft() + kPoseEntryBytes - 1) / kPoseEntryBytes;
-    if (count > room) count = room;
+    if (count > room) {
+        count = room;
+        stream.mRanShort = true;
+    }
     PoseEntry zero;
     zero.mAngle = 0;
     if (!mPoses.Resize(count > mPoses.mCapacity ? count : mPoses.mCapacity, count)) mPoses.Empty();
@@ -193,6 +202,8 @@ void RobotDef::Write(ByteStream& stream) const {
 void RobotDef::Read(ByteStream& stream) {
     mUndoSnapshots.Clear();
     const uint8_t version = ReadVersion(stream);
+    // A later payload is laid out in ways this reader does not know.
+    if (version > kRobotPayloadVersion) stream.mRanShort = true;
     stream.ReadName(mName);
     mObjects.Clear();
     mJoints.Clear();
@@ -255,7 +266,26 @@ std::string RobotDef::GetSelectedPrevVersionFileIn(const std::string& robotsFold
 // ---------------------------------------------------------------------------
 // Files
 
-std::string GetRobotsFolder() { return GetDataDirectory() + "Robots\\"; }
+namespace {
+
+std::string& RobotsFolderSet() {
+    static std::string* const sFolder = new std::string();
+    return *sFolder;
+}
+
+}  // namespace
+
+std::string GetRobotsFolder() {
+    const std::string& set = RobotsFolderSet();
+    return set.empty() ? GetDataDirectory() + "Robots\\" : set;
+}
+
+void SetRobotsFolder(const std::string& folder) {
+    if (folder.empty() || folder.back() == '\\')
+        RobotsFolderSet() = folder;
+    else
+        RobotsFolderSet() = folder + "\\";
+}
 
 void WriteRobotFile(ByteStream& stream, const RobotDef& def) {
     stream.WriteByte(kRobotFileVersion);
@@ -269,25 +299,12 @@ bool SaveRobotDefTo(RobotDef& def, const std::string& robotsFolder) {
     ByteStream stream;
     WriteRobotFile(stream, def);
 
+    // The old file goes only once its backup holds it, unless the new bytes
+    // are the same.
     std::string copyMade;
-    ByteStream old;
-    bool exists = old.LoadFromFile(path);
-    if (!exists) {
-        // A file that is there but cannot be read is not replaced without its backup either.
-        if (FILE* file = OpenFile(path, "rb")) {
-            std::fclose(file);
-            exists = true;
-        }
-    }
-    if (exists) {
-        // The old file goes only once its backup holds it, unless the new
-        // bytes are the same.
-        const bool same = old.mSize == stream.mCursor &&
-                          (old.mSize == 0 || std::memcmp(old.mData, stream.mData, static_cast<size_t>(old.mSize)) == 0);
-        if (!BackupFile(path, &copyMade) && !same) {
-            def.ShowStatus("SAVE FAILED (NO BACKUP) > " + fileName);
-            return false;
-        }
+    if (!BackupBeforeReplacing(path, stream.mData, static_cast<size_t>(stream.mCursor), &copyMade)) {
+        def.ShowStatus("SAVE FAILED (NO BACKUP) > " + fileName);
+        return false;
     }
     if (!stream.SaveToFile(path)) {
         if (!copyMade.empty()) DeleteFile(copyMade);
@@ -298,15 +315,31 @@ bool SaveRobotDefTo(RobotDef& def, const std::string& robotsFolder) {
     return true;
 }
 
-bool LoadRobotDefFrom(const std::string& robotsFolder, const std::string& relativePath, RobotDef& def) {
-    if (!IsPathInsideFolder(relativePath)) return false;
-    ByteStream stream;
-    if (!stream.LoadFromFile(robotsFolder + relativePath)) return false;
+bool ReadRobotFile(ByteStream& stream, RobotDef& def) {
+    // A trial read into a definition of its own: an empty, cut or damaged
+    // file (a read that finds too few bytes, a count beyond the records, bytes
+    // left over) leaves the definition as it was.
+    {
+        RobotDef trial;
+        stream.mCursor = 0;
+        stream.mRanShort = false;
+        uint8_t fileVersion = 0;
+        if (!stream.ReadByte(fileVersion)) return false;
+        trial.Read(stream);
+        if (!stream.WasReadWhole()) return false;
+    }
+    stream.mCursor = 0;
     def.Clear();
     uint8_t fileVersion = 0;
     stream.ReadByte(fileVersion);
     def.Read(stream);
     return true;
+}
+
+bool LoadRobotDefFrom(const std::string& robotsFolder, const std::string& relativePath, RobotDef& def) {
+    if (!IsPathInsideFolder(relativePath)) return false;
+    ByteStream stream;
+    return stream.LoadFromFile(robotsFolder + relativePath) && ReadRobotFile(stream, def);
 }
 
 bool LoadRobotDefPrevVersionFrom(const std::string& robotsFolder, RobotDef& def) {

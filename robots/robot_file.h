@@ -15,8 +15,12 @@ const uint8_t kRobotFileVersion = 1;     // the first byte of a file; not checke
 const uint8_t kRobotPayloadVersion = 3;  // 2 added the scripts, 3 the notes
 const uint8_t kRobotRecordVersion = 2;   // of every object, joint and particle-system record
 
-// The data directory's robots folder, with a trailing backslash.
+// The data directory's robots folder, with a trailing backslash, unless
+// another was set.
 std::string GetRobotsFolder();
+// Reads and writes robot files in another folder from now on (a tree of a
+// test of its own); an empty text goes back to the data directory's.
+void SetRobotsFolder(const std::string& folder);
 
 // The file version followed by the definition's payload.
 void WriteRobotFile(ByteStream& stream, const RobotDef& def);
@@ -29,9 +33,16 @@ void WriteRobotFile(ByteStream& stream, const RobotDef& def);
 // (false, no message).
 bool SaveRobotDefTo(RobotDef& def, const std::string& robotsFolder);
 
-// Reads folder + relative path into the definition (cleared first). False,
-// with the definition as it was, when the file cannot be read or the name
-// leaves the folder.
+// Reads a whole robot file from the stream into the definition (cleared
+// first). The file is taken whole or not at all: false, the definition as it
+// was, for an empty stream, a payload version above the current one, any read
+// that finds fewer bytes than it needs (a cut file, a count beyond the
+// records, a negative count) or bytes left over after the notes.
+bool ReadRobotFile(ByteStream& stream, RobotDef& def);
+
+// Reads folder + relative path into the definition (ReadRobotFile). False,
+// with the definition as it was, when the file cannot be read or is refused,
+// or the name leaves the folder.
 bool LoadRobotDefFrom(const std::string& robotsFolder, const std::string& relativePath, RobotDef& def);
 
 // Loads the selected previous version from folder + "backups\" as an

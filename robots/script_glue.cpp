@@ -139,10 +139,24 @@ void ScriptInstance::SetupAndCompile(Robot* owner, const std::string& kindName, 
 }
 
 void ScriptInstance::Call(const char* function) {
-    if (!mSetUp || !mPreset) return;
+    if (!mSetUp || !mPreset || mSwitchedOff || !gLuaManager) return;
     const std::string& P = mPreset->mTableName;
-    Run("if " + P + "." + function + " then " + P + "." + function + "(" + mObjectName + "," + mPrivateTableName +
-        ") end;");
+    LuaManager& lua = *gLuaManager;
+    // The script may delete its own robot, and this instance with it.
+    const LiveRef<Robot> owner = LiveRef<Robot>::Of(mOwner);
+    const std::string presetName = mPresetName;
+    const bool ran = lua.RunString("if " + P + "." + function + " then " + P + "." + function + "(" + mObjectName +
+                                       "," + mPrivateTableName + ") end;",
+                                   false, LuaManager::kScriptCallBudget);
+    if (ran || !lua.WasLastRunStopped()) return;
+    // A script that ran past its budget would stall every tick it runs in.
+    if (owner.Get()) mSwitchedOff = true;
+    std::string error;
+    lua.PopString(error);
+    lua.PushString(presetName + ": the " + (function[0] == 'B' ? "build" : "update") +
+                   " script ran past its budget of " +
+                   IntToString(static_cast<int32_t>(LuaManager::kScriptCallBudget / 1000000)) +
+                   " million instructions and is switched off");
 }
 
 void ScriptInstance::CallBuild() { Call("Build"); }

@@ -100,6 +100,7 @@ public:
     ScriptPreset* mPreset = nullptr;  // not owned
     std::string mObjectName;          // the Lua variable holding the object, such as Robots.Obj1
     std::string mPrivateTableName;    // mObjectName + "lua": the scripts' mobj
+    bool mSwitchedOff = false;        // a call ran past its budget: no more calls until the robot is built again
 
     // Binds the owner to a kind and to the preset of that name (a preset of
     // its own, "AutoPreset N", when the name is empty): stores the owner in
@@ -110,8 +111,11 @@ public:
     // the preset and compiled: the set-up of a new robot.
     void SetupAndCompile(Robot* owner, const std::string& kindName, const std::string& presetName,
                          const std::string& buildBody, const std::string& updateBody);
-    // Calls the preset's Build (owner, private table); nothing without a
-    // preset or while Build is nil. An error stays on the Lua stack.
+    // Calls the preset's Build (owner, private table) within a script call's
+    // budget (LuaManager::kScriptCallBudget); nothing without a preset, while
+    // Build is nil or while the instance is switched off. An error stays on
+    // the Lua stack. A call that runs past its budget switches the instance
+    // off, its error replaced by a line that says so.
     void CallBuild();
     // The same for Update.
     void CallUpdate();

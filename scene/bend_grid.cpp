@@ -1,6 +1,7 @@
 #include "scene/bend_grid.h"
 
 #include "foundation/byte_stream.h"
+#include "scene/value_limits.h"
 
 namespace ZRK {
 
@@ -208,7 +209,16 @@ void BendGrid::Write(ByteStream& stream) const {
 void BendGrid::Read(ByteStream& stream) {
     uint8_t version = 0;
     if (stream.ReadByte(version) && version == kBendGridVersion) {
-        for (Bezier& edge : mEdges) edge.Read(stream);
+        for (Bezier& edge : mEdges) {
+            const Bezier before = edge;
+            edge.Read(stream);
+            // The handles a file gives stay within the terrain's reach; a
+            // value that is not a number keeps the one the grid had.
+            BoundTerrainPoint(edge.mStart, before.mStart);
+            BoundTerrainPoint(edge.mEnd, before.mEnd);
+            BoundTerrainPoint(edge.mStartVector, before.mStartVector);
+            BoundTerrainPoint(edge.mEndVector, before.mEndVector);
+        }
         stream.ReadInt(mColumns);
         stream.ReadInt(mRows);
     }

@@ -1,5 +1,7 @@
 #include "scene/bend_object.h"
 
+#include <cmath>
+
 #include "foundation/byte_stream.h"
 #include "render/image.h"
 #include "render/material.h"
@@ -188,6 +190,12 @@ void BendObject::ScaleGrid(const VectorF& factor) {
 void BendObject::RotateGrid(float angle) {
     mGrid.RotateAbout(angle, mGrid.GetCentre());
     MapFillThroughGrid();
+}
+
+bool BendObject::MoveGridHandle(int32_t handle, const VectorF& delta) {
+    if (!std::isfinite(delta.mX) || !std::isfinite(delta.mY) || !mGrid.MoveHandle(handle, delta)) return false;
+    MapFillThroughGrid();
+    return true;
 }
 
 void BendObject::RebuildMeshes() {

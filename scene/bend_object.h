@@ -108,6 +108,10 @@ public:
     void ScaleGrid(const VectorF& factor);
     // Turns the working grid about its centre by the angle in radians.
     void RotateGrid(float angle);
+    // Moves a handle of the working grid (BendGrid::MoveHandle) by the delta;
+    // the fill and the overlays follow. False (nothing moved) for a bad
+    // handle, a zero delta or one that is not finite.
+    bool MoveGridHandle(int32_t handle, const VectorF& delta);
     // The fill and overlays from the pose cycle's blend; nothing without poses.
     void RebuildMeshes();
     // One tick: the overlay delay counts up, and with poses the pose cycle

@@ -4,6 +4,7 @@
 // velocities of its toys instead of pinning them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -130,7 +131,10 @@ public:
     // The gear ratio, held inside +-1000; NaN is ignored (changed is not set).
     void SetGearRatio(float ratio);
     void SetName(const std::string& name) { mName.SetByString(name); }
-    void SetBreakJointMinForce(float force) { mBreakForce = force; }
+    // A force that is not finite is refused.
+    void SetBreakJointMinForce(float force) {
+        if (std::isfinite(force)) mBreakForce = force;
+    }
     // Forgets the largest constraint measured so far.
     void NullMeasuredStuff() { mMaxConstraintSquaredLength = 0; }
 

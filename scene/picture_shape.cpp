@@ -106,10 +106,12 @@ bool PictureShape::GetOrBuild(PictureShape*& holder, int32_t cropX, int32_t crop
 
     RectI area(0, 0, kMaxPictureSide, kMaxPictureSide);  // no crop: the whole picture
     if (cropWidth >= 1 && cropHeight >= 1) {
-        int64_t x1 = static_cast<int64_t>(cropX) + cropWidth;
-        int64_t y1 = static_cast<int64_t>(cropY) + cropHeight;
-        area = RectI(cropX, cropY, static_cast<int32_t>(x1 > INT32_MAX ? INT32_MAX : x1),
-                     static_cast<int32_t>(y1 > INT32_MAX ? INT32_MAX : y1));
+        // A crop from a file or a script is bounded to the largest picture.
+        auto bound = [](int64_t v) {
+            return static_cast<int32_t>(v < 0 ? 0 : (v > kMaxPictureSide ? kMaxPictureSide : v));
+        };
+        area = RectI(bound(cropX), bound(cropY), bound(static_cast<int64_t>(cropX) + cropWidth),
+                     bound(static_cast<int64_t>(cropY) + cropHeight));
     }
     Array<VectorF>& outline = shape->mOutline;
     if (!image->TraceOutline(outline, settings.mThreshold, area) || outline.mCount < 1) return discard();

@@ -77,7 +77,8 @@ void Scenario::DeleteSelectedRobot() {
 ScenarioRobot* Scenario::NewRobotEntry() { return mRobots.AddNew(); }
 
 ScenarioRobot* Scenario::InsertRobotEntry(int32_t index) {
-    if (index < 0 || index > mRobots.mCount) return nullptr;
+    // No more entries than a scene file keeps.
+    if (index < 0 || index > mRobots.mCount || mRobots.mCount >= kMaxScenarioRobots) return nullptr;
     ScenarioRobot* entry = new (std::nothrow) ScenarioRobot();
     if (!entry) return nullptr;
     const bool wasEmpty = mRobots.mCount == 0;
@@ -115,17 +116,30 @@ void Scenario::ReadFrom(ByteStream& stream) {
     int32_t count = 0;
     stream.ReadInt(count);
     // Entries past the end of the data still come as empty entries, but the
-    // count of a damaged file cannot make an unbounded number of them.
-    if (count > kMaxScenarioRobots) count = kMaxScenarioRobots;
+    // count of a damaged file cannot make an unbounded number of them;
+    // entries beyond the most kept are read past while their bytes last.
+    ScenarioRobot skipped;
     for (int32_t i = 0; i < count; ++i) {
-        ScenarioRobot* entry = NewRobotEntry();
-        if (!entry) break;
+        ScenarioRobot* entry = &skipped;
+        if (i < kMaxScenarioRobots) {
+            entry = NewRobotEntry();
+            if (!entry) break;
+        } else if (stream.mRanShort) {
+            break;
+        }
         uint8_t entryVersion = 0;
         stream.ReadByte(entryVersion);
         stream.ReadString(entry->mName);
         stream.ReadInt(entry->mX);
         stream.ReadInt(entry->mY);
     }
+}
+
+void Scenario::TakeContentsOf(Scenario& other) {
+    mFirstText.swap(other.mFirstText);
+    mSecondText.swap(other.mSecondText);
+    mThirdText.swap(other.mThirdText);
+    mRobots.SwapWith(other.mRobots);
 }
 
 }  // namespace ZRK

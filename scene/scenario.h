@@ -21,7 +21,8 @@ public:
     float mY = 0;
 };
 
-// The most entries a scenario block may create; a count above it reads this many.
+// The most entries a scenario holds and a scenario block may create; a count
+// above it reads this many.
 constexpr int32_t kMaxScenarioRobots = 1024;
 
 class Scenario {
@@ -39,7 +40,8 @@ public:
     bool GetChanged() const { return mChanged != 0; }
     void SetSavedOK() { mChanged = 0; }
     // A new entry of that name at (0, 0), right after the selected entry (at the
-    // end when none is selected), and selected; changed.
+    // end when none is selected), and selected; changed. Nothing when the
+    // scenario is full.
     void AddRobot(const std::string& name);
     // Selects the entry when the index is valid; otherwise nothing.
     void SelectRobot(int32_t index);
@@ -67,7 +69,8 @@ public:
     // Appends an empty entry; null when it cannot be made.
     ScenarioRobot* NewRobotEntry();
     // Inserts an empty entry at the index (0..count); the selection moves up
-    // by one when it is at or above the index. Null for a bad index.
+    // by one when it is at or above the index. Null for a bad index or a full
+    // scenario (kMaxScenarioRobots entries).
     ScenarioRobot* InsertRobotEntry(int32_t index);
     // Deletes the entry at the index; false when there is none.
     bool DeleteRobotEntry(int32_t index);
@@ -76,9 +79,13 @@ public:
     // entry count and each entry {version 1, name, x, y}.
     void WriteTo(ByteStream& stream) const;
     // Reads a scenario block: the entries are emptied, then one entry is made
-    // per count (at most kMaxScenarioRobots, none for a negative count) and
-    // each field is taken only while enough bytes remain.
+    // per count (at most kMaxScenarioRobots, none for a negative count; the
+    // entries beyond are read past) and each field is taken only while enough
+    // bytes remain.
     void ReadFrom(ByteStream& stream);
+    // Takes the other's three texts and entries (with its selection), giving
+    // it this scenario's; the unsaved-changes byte stays.
+    void TakeContentsOf(Scenario& other);
 };
 
 }  // namespace ZRK

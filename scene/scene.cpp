@@ -26,6 +26,7 @@ Scene::Scene()
       mPaused(0),
       mGravity(0, 1000),
       mBreakWorkList(256),
+      mMessagesStarted(0),
       mTick(0),
       mDeterminismSamples(65536),
       mDeterminismOK(1),
@@ -34,6 +35,9 @@ Scene::Scene()
       mReplaying(0),
       mSceneSavedCounter(200),
       mSceneSavedLimit(200),
+      mWorldBusy(0),
+      mRestartsUnderWay(0),
+      mPendingRestart(-1),
       mGunShotCounter(0),
       mGunShotDelay(0),
       mMouseWorldPosition(0, 0),
@@ -61,6 +65,10 @@ Scene::~Scene() {
 }
 
 void Scene::Clear(bool replay) {
+    // The robots' build scripts run inside: a restart they ask for is not run
+    // from inside this one.
+    ++mWorldBusy;
+    ++mRestartsUnderWay;
     gProfiler->ClearTime(kProfilerFramePlaytimeAvg);
     gProfiler->SetInt(kProfilerFrameNumber, 0);
     bool terrainMoved = false;
@@ -92,6 +100,8 @@ void Scene::Clear(bool replay) {
     AddRockParticles();
     AddTerrainParticles();
     AssignObjectsToLayers();
+    --mRestartsUnderWay;
+    --mWorldBusy;
 }
 
 bool Scene::SetPhysicsFrequency(int32_t ticksPerSecond) {

@@ -12,6 +12,7 @@
 #include "foundation/vector.h"
 #include "render/camera.h"
 #include "render/draw_batch.h"
+#include "render/text_records.h"
 #include "robots/robot.h"
 #include "robots/robot_def.h"
 #include "scene/bend_object.h"
@@ -28,6 +29,8 @@
 #include "scene/toy_list.h"
 
 namespace ZRK {
+
+class EditWindow;
 
 // The seven draw batches of the scene's own texts and panels.
 enum SceneBatch {
@@ -54,11 +57,14 @@ public:
     PtrArray<ParticleSystem> mParticleSystems;
     PtrArray<ParticleSystem> mBuilderParticleSystems;
     RobotDef mEditedRobotDef;          // the definition open in the robot editor
-    Robot* mPreviewRobot;              // robot-editor state
-    uint8_t mRobotEditorEditingWhat;
-    uint8_t mPressedOnSelected;
+    // Robot-editor state. The preview robot is the one last built from the
+    // edited definition into the builder lists; it is referred to live, so
+    // that a script that deletes it leaves null here, not a dangling pointer.
+    LivePtr<Robot> mPreviewRobot;
+    uint8_t mRobotEditorEditingWhat;   // 0 objects, 1 joints, 2 poses
+    uint8_t mPressedOnSelected;        // the last left press landed on the selected object's toy
     VectorF mPreviousMouseWorldPosition;
-    int32_t mTimelineDragStart;
+    int32_t mTimelineDragStart;        // pose index under the last left press on the timeline, -1 none
     uint8_t mRobotThumbnailRequest;    // set by a robot save, read and cleared by the main loop
     Scenario* mCurrentScenario;        // not owned; the game points it at its own scenario
     PtrArray<Light> mLights;
@@ -72,6 +78,8 @@ public:
     VectorF mGravity;
     Array<Toy*> mBreakWorkList;
     DrawBatch mBatches[kSceneBatchCount];
+    TextRecords mTexts[kSceneBatchCount];  // the texts of the text batches, as they were appended
+    uint8_t mMessagesStarted;          // the messages batch was restarted for this frame's messages
     int32_t mTick;
     RandomGenerator mRandom;
     Array<DeterminismSample> mDeterminismSamples;
@@ -79,8 +87,12 @@ public:
     Array<KeyBlock> mRecordedKeyBlocks;
     uint8_t mRecording;
     uint8_t mReplaying;
-    int32_t mSceneSavedCounter;
-    int32_t mSceneSavedLimit;
+    uint32_t mSceneSavedCounter;       // frame updates since the last scene save, held at the limit
+    uint32_t mSceneSavedLimit;
+    std::string mRefusedSceneFile;     // set by a refused scene load, shown and cleared by the frame
+    int32_t mWorldBusy;                // robot builds, restarts and ticks under way (they nest)
+    int32_t mRestartsUnderWay;         // Scene::Clear calls under way
+    int8_t mPendingRestart;            // asked for while the world was busy: -1 none, 0 a fresh run, 1 a replay
     DrawOptions mDrawOptions;
     Camera mCamera;                    // its game-mode byte: 1 play, 0 edit
     uint32_t mGunShotCounter;
@@ -112,8 +124,137 @@ public:
     // object becomes the selected toy (of the builder lists); false without a
     // preview robot or such a toy.
     bool SelectRobotToyByName();
-    // Rebuilds the robot editor's captions batch for a window of that size.
-    void DrawRobotEditorOverlay(VectorF windowSize);
+
+    // --- The editor's selection (scene/scene_selection.cpp) ----------------
+
+    // The selected toy: the builder toy at the builder list's current index
+    // while the builder-toy selection is set (the selection is dropped when
+    // that toy is gone), else the world's selected toy; null for none.
+    Toy* ST();
+    // The joint at the joint list's current index, or null.
+    Joint* SJ() const;
+    // The current terrain object: the bend object at the list's current index, or null.
+    BendObject* STO() const;
+    // The index of the toy whose outline holds the world point, searched from
+    // the last toy (drawn on top) to the first; -1 when none does.
+    int32_t FindToyAt(VectorF point) const;
+    // FindToyAt; a hit becomes the selected toy of the world (the builder-toy
+    // selection dropped). The index, or -1 (nothing changed).
+    int32_t SelectToyAt(VectorF point);
+    // The index of the joint nearest to the point within distance 10; on a
+    // tie the higher index; -1 when none is so near.
+    int32_t FindJointNear(VectorF point) const;
+    // The robot editor's editing mode: 0 objects, 1 joints, 2 poses; any
+    // other number stores 0.
+    void SetRobotEditingWhat(int32_t what);
+
+    // The selected terrain objects' commands. The getters read the current
+    // terrain object (the values in brackets without one); the setters act on
+    // every selected object in list order and then refresh what depends on
+    // them. Arguments that are not finite numbers change nothing.
+    int32_t STO_GetLayer() const;           // (0)
+    bool STO_GetCollisions() const;         // (false)
+    bool STO_GetPassDynamics() const;       // (false)
+    bool STO_GetPassParticles() const;      // (false)
+    float STO_GetSlippery() const;          // (0)
+    ColorRGBA STO_GetFillColor() const;     // (255, 255, 255, 255)
+    ColorRGBA STO_GetFogColor() const;      // (255, 255, 255, 0)
+    int32_t STO_GetBlender() const;         // (0)
+    int32_t STO_GetTexColorOp() const;      // (0)
+    int32_t STO_GetAlphaExtrude() const;    // (0)
+    bool STO_GetLighted() const;            // (true)
+    // The collision settings; the terrain is filed again.
+    void STO_SetCollisions(bool on);
+    void STO_SetPassDynamics(bool on);
+    void STO_SetPassParticles(bool on);
+    void STO_SetSlippery(float slippery);
+    // The material; each restarts the objects' overlay delay. The fill colour
+    // is written into the fill's vertices; a blend or texture-environment
+    // index outside its table is refused.
+    void STO_SetFillColor(const ColorRGBA& color);
+    void STO_SetFogColor(const ColorRGBA& color);
+    void STO_SetBlender(int32_t blender);
+    void STO_SetTexColorOp(int32_t operation);
+    void STO_SetAlphaExtrude(int32_t reference);
+    // Lit or not; the terrain cells' lights are assigned again.
+    void STO_SetLighted(bool on);
+    // Blend 0, modulate, white fill, fog (255, 255, 255, 0), alpha reference
+    // 0 and lit; the lights are assigned again.
+    void STO_SetDefaultMaterial();
+    // Turns by degrees, scales by percent (both axes, or each), moves by world
+    // units; then the terrain is refreshed.
+    void STO_Rotate(float degrees);
+    void STO_Scale(float percent);
+    void STO_ScaleXY(float percentX, float percentY);
+    void STO_MoveXY(float dx, float dy);
+    // The fill cut into columns x rows cells (the working grid committed), or
+    // into the picture's default cells; then the terrain is refreshed.
+    void STO_SetFragments(int32_t columns, int32_t rows);
+    void STO_SetDefaultFragments();
+
+    // --- Scene editing tools (editor/scene_edit_tools.cpp) -----------------
+
+    // The play mouse: a left press (without Shift) selects the toy under the
+    // mouse; while the left button is held the selected toy is pulled toward
+    // the mouse (ten times harder with Shift), I carries it (or its robot) to
+    // the mouse, U pulls every toy. Only I works while paused.
+    void HandleGameMouse(const InputDevices& in);
+    // The tools of the current edit mode, driven by the edit state's action
+    // bytes (nothing in mode 10).
+    void ApplySceneEditTools();
+    // The lights of the terrain cells, the terrain collision and the
+    // collision grid's edge mesh, after a terrain edit.
+    void RefreshEditedTerrain();
+    // Selects the topmost terrain object whose bounding box holds the unit
+    // point (of the window) taken into its layer; a click on the current one
+    // selects the next one beneath it. Every other object is deselected.
+    void PickBendObjectAt(VectorF unit);
+    // Moves the selected objects by v: a unit motion taken into each one's
+    // layer, or world units when throughLayer is false.
+    void MoveSelectedBendObjects(VectorF v, bool throughLayer);
+    // Scales the selected objects by v when direct; otherwise a unit motion
+    // v gives the factor v.x - v.y + 1 on both axes (nothing when it is <= 0).
+    void ScaleSelectedBendObjects(VectorF v, bool direct);
+    // Turns the selected objects by v.x - v.y radians.
+    void RotateSelectedBendObjects(VectorF v);
+    // Picks the bend-grid handle of each selected object near the unit point.
+    void PickBendGridHandles(VectorF unit);
+    // Moves each selected object's picked handle by the unit motion taken into its layer.
+    void DragBendGridHandles(VectorF unitMotion);
+    // A new object of the texture library's selected picture centred on the
+    // mouse, the only one selected; false (nothing added, the failure in the
+    // edit state) when the picture cannot be loaded.
+    bool AddBendObjectAtCursor();
+    // A copy of the first selected object 100 units to its right, which
+    // becomes the selected one; false when nothing is selected.
+    bool DuplicateSelectedBendObject();
+    // Deletes the first selected object; false when nothing is selected.
+    bool DeleteSelectedBendObject();
+    // The first selected object's picture becomes the next (or previous) of
+    // the texture library.
+    void StepSelectedBendObjectPicture(bool forward);
+    // The first selected object drawn last (to end) or first (to front) of its
+    // layer; it moves to the end or the front of the scene's list as well, so
+    // that the order survives a restart and a save.
+    void SelectedBendObjectsToEnd();
+    void SelectedBendObjectsToFront();
+    // Every selected object one layer lower / higher, within the layers.
+    void SelectedBendObjectsLayerDown();
+    void SelectedBendObjectsLayerUp();
+    // --- The robot editor (editor/robot_editor_preview.cpp, robot_editor_tools.cpp)
+
+    // Once per frame in edit mode: the edited definition's pose animation and
+    // status time advance by the milliseconds; when the definition asked for
+    // it, the preview robot is built again at (0, 0) in the builder lists
+    // (the old one reused while its toys still match the definition) and its
+    // toys' sprites and overlays and its joints' lines are rebuilt. A preview
+    // that its build script deleted is built again on the next frame.
+    void UpdateRobotEditorPreview(uint32_t milliseconds);
+    // Once per frame while the robot editor window has the focus: the mode
+    // buttons, Tab, Ctrl+Z and Ctrl+Shift+Z, and the mouse and keys of the
+    // editing mode (objects, joints or poses) and the pose timeline, each edit
+    // going through the definition's operations with its undo label.
+    void HandleRobotEditorMouse(EditWindow& robotEditor, const InputDevices& in);
 
     // Adds an explosion at a point; the radius is raised to 0.00001 at least, a
     // lifetime above 0 makes it expire.
@@ -196,13 +337,15 @@ public:
     // --- Scene file (scene/scene_file.cpp) ---------------------------------
 
     // Writes the scene file of the data directory, the old file first copied
-    // into the backups folder beside it, and shows "SCENE HAVE BEEN SAVED";
-    // false, the old file left as it was, when it cannot be written.
+    // into the backups folder beside it (made when missing), and shows "SCENE
+    // HAVE BEEN SAVED"; false, the old file left as it was, when it cannot be
+    // written or its backup cannot be made.
     bool SaveScene();
     bool SaveSceneTo(const std::string& path);
     // Reads the scene file beside the program's folder into the bend objects
     // and the scenario (a missing file gives no objects); false, the scene
-    // unchanged, when the file is refused.
+    // and scenario unchanged and the path kept in mRefusedSceneFile, when the
+    // file cannot be read whole or is damaged (ReadSceneFile).
     bool LoadScene();
     bool LoadSceneFrom(const std::string& path);
     // Saves, then loads the file back and refreshes the terrain; a failed
@@ -250,7 +393,9 @@ public:
     // robot gets toys, joints and particle systems and runs its build script
     // once. The toys that are not master objects are placed outward from the
     // masters so that each joint's anchors meet at its pose angle. The robot
-    // becomes the current one of its list. Null without a definition.
+    // becomes the current one of its list. A reused robot's scripts run again
+    // if a call had switched them off. Null without a definition, and when
+    // the build script deleted the robot it builds.
     Robot* BuildRobotFromDef(bool inBuilderLists, RobotDef* def, Robot* reuse, VectorF buildPosition);
     // The robot builder's toy maker: a toy of the chosen list made from the
     // texture spec at the position (not relative to the picture), density 1,
@@ -300,8 +445,8 @@ public:
     // then), the scene's tick terms, Toy::CreateFromTexture at the position
     // (not relative to the picture) without a circle shape, the velocities
     // written to both the committed and the work values, filed in the
-    // collision grid and added to the robot. The toy stays when its picture
-    // fails: with area 0 it leaves through the small-toy pass.
+    // collision grid and added to the robot. Null, no toy kept (its id free
+    // again), when the picture cannot shape it (Toy::CreateFromTexture fails).
     Toy* AddToy(const std::string& name, Robot* robot, const std::string& textureName, VectorF position,
                 float orientation, VectorF velocity, float angularVelocity, float slippery, VectorF shapeScale,
                 float density, bool allowPlasticDeform, float coreRadius);
@@ -322,6 +467,37 @@ public:
     // text. allHidden: every editor window is hidden.
     void DrawOverlays(bool allHidden);
 
+    // --- Texts over the game view (draw/hud.cpp) ---------------------------
+    // Coordinates are window pixels from the top left; a text of size s has
+    // square glyphs of s pixels.
+
+    // Records the text and appends it to one of the scene's text batches.
+    void AppendText(int32_t batch, const std::string& text, VectorF position, float size, const ColorRGBA& color,
+                    bool centreX = false);
+    // Rebuilds the HUD text: the mode, the key help, the frame rate, the log
+    // panel or the edit keys, the pause and the replay's determinism verdict.
+    void DrawHud();
+    // Appends the log panel (the statistics table, one item a line) to the HUD text from the origin.
+    void DrawLogPanel(VectorF origin);
+    // Appends the text at the cursor to the HUD text, size 8, white; the cursor moves 10 down.
+    void DrawLogLine(const std::string& text, VectorF& cursor);
+    void DrawLogLineColored(const std::string& text, const ColorRGBA& color, VectorF& cursor);
+    // Restarts the settings panel as an empty text batch.
+    void DrawPhysicsSettings();
+    // Rebuilds the statistics overlay: in edit mode, for kinds 1 to 8, a value
+    // printed beside every toy (or joint, kind 5) in view of the physics layer.
+    void DrawPhysicsOverlays(int32_t kind);
+    // Restarts the messages batch for this frame's messages; DrawMessages
+    // keeps what was appended since, and restarts it itself otherwise.
+    void StartMessages();
+    // Adds the scene's messages to the messages batch: the scene-saved
+    // message, and in edit mode the edit windows' and robot control's hints.
+    void DrawMessages(bool allHidden);
+    // Rebuilds the robot editor's captions batch for a window of that size:
+    // the editing mode, the selected object or joint with its pose angle, and
+    // the edited definition's status text.
+    void DrawRobotEditorOverlay(VectorF windowSize);
+
     // A particle system of the scene's own: appended to the scene's list with
     // the scene as owner, an empty name, the scene's tick, the picture and the
     // layer, filed into that layer. Null when it cannot be made.
@@ -333,6 +509,10 @@ public:
     bool AddTextureParticles(Texture* texture);
     // The shard a removed small toy leaves at its position, from its picture's debris system.
     void EmitSmallToyShard(Toy* toy);
+
+private:
+    // BuildRobotFromDef's steps, while the world counts as busy.
+    Robot* BuildRobot(bool inBuilderLists, RobotDef* def, Robot* reuse, VectorF buildPosition);
 };
 
 }  // namespace ZRK

@@ -29,10 +29,12 @@ void WriteSceneFile(const Scene& scene, ByteStream& stream);
 
 // Reads a scene file of version 0 to 3 from the stream into the scene: every
 // bend object is replaced by the file's, and a version-3 file's scenario
-// block is read into the scene's scenario (when it has one). Objects stop at
-// the end of the data. False, the scene unchanged, for a version above 3 or a
-// negative object count. The layers, the collision grid and the lights are
-// left for Scene::RefreshTerrainObjects.
+// block replaces the scene's scenario (when it has one). The file is taken
+// whole or not at all: false, the scene and its scenario unchanged, for an
+// empty stream, a version above 3, a negative object count, any read that
+// finds fewer bytes than it needs (a cut file, a count beyond the records)
+// or bytes left over after the last record. The layers, the collision grid
+// and the lights are left for Scene::RefreshTerrainObjects.
 bool ReadSceneFile(Scene& scene, ByteStream& stream);
 
 }  // namespace ZRK

@@ -9,6 +9,7 @@
 namespace ZRK {
 
 void Scene::Step() {
+    ++mWorldBusy;  // a restart a script asks for waits until the tick has ended
     gProfiler->BeginTime(kProfilerLastFramePlaytime);
     gProfiler->BeginTime(kProfilerFramePlaytimeAvg);
 
@@ -59,6 +60,7 @@ void Scene::Step() {
     gProfiler->SetInt(kProfilerLightsCount, mLights.mCount);
 
     if (mTick % 100 == 0) TakeDeterminismSample();
+    --mWorldBusy;
 }
 
 void Scene::PlayLights() {

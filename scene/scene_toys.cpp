@@ -40,8 +40,13 @@ Toy* Scene::AddToy(const std::string& name, Robot* robot, const std::string& tex
     Toy* toy = NewToyOfList(mToys, name, textureName, mDt, &texture);
     if (!toy) return nullptr;
     AddTextureParticles(texture);
-    toy->CreateFromTexture(textureName, position, false, orientation, slippery, shapeScale, density, false,
-                           allowPlasticDeform, coreRadius);
+    // A toy its picture cannot shape (no picture, a scale out of range ...)
+    // has no points and no mass: it is not kept.
+    if (!toy->CreateFromTexture(textureName, position, false, orientation, slippery, shapeScale, density, false,
+                                allowPlasticDeform, coreRadius)) {
+        mToys.RemoveToy(toy);
+        return nullptr;
+    }
     toy->SetVelocity(velocity);
     toy->SetAngularVelocity(angularVelocity);
     FileToyInGrid(mCollisionGrid, *toy);
@@ -54,8 +59,8 @@ Toy* Scene::AddRobotToy(const std::string& name, Robot* robot, const std::string
     Texture* texture = nullptr;
     Toy* toy = NewToyOfList(inBuilderLists ? mBuilderToys : mToys, name, textureSpec, mDt, &texture);
     if (!toy) return nullptr;
-    // The world's toys give their picture's debris system; the robot editor's preview does not.
-    if (!inBuilderLists) AddTextureParticles(texture);
+    // The toy's picture gives its debris system, for the world's toys and the preview's alike.
+    AddTextureParticles(texture);
     toy->CreateFromTexture(textureSpec, position, false, orientation, 0, VectorF(1, 1), 1.0f, circleShape, true, 0);
     if (!inBuilderLists) FileToyInGrid(mCollisionGrid, *toy);
     if (robot) robot->AddToy(toy);

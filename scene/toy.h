@@ -416,6 +416,8 @@ public:
     // Points: the outline coloured by coverage, contact and sleep, the inner
     // mesh vertices grey and the position red.
     void BuildOutlineOverlay();
+    // Points: a red five-point cross of 2 units round the position.
+    void BuildPositionMarker();
     // Each outline point's motion of the tick (green) and a heading line of
     // 10 units toward the toy's own negative y (yellow).
     void BuildMoveVectorsOverlay();

@@ -35,6 +35,7 @@ constexpr float kSpriteCellSize = 1000.0f;
 constexpr float kImpulseScale = 0.001f;
 constexpr float kDeformScale = 100.0f;
 constexpr float kHeadingLength = 10.0f;
+constexpr float kMarkerArm = 2.0f;
 constexpr float kVelocityScale = 10.0f;
 
 // The vertices and colours of an overlay while it is assembled.
@@ -108,6 +109,15 @@ void Toy::BuildOutlineOverlay() {
     for (int32_t v = n; v < mMesh.mVertices.mCount; ++v) points.Add(LocalToWorld(mMesh.mVertices[v]), kInnerVertex);
     points.Add(mPosition, kRed);
     points.Fill(mBatches[kToyBatchOutline], kPrimitivePoints);
+}
+
+void Toy::BuildPositionMarker() {
+    OverlayPoints points(5);
+    const VectorF p = mPosition;
+    for (const VectorF& at : {p, p + VectorF(kMarkerArm, 0), p - VectorF(kMarkerArm, 0), p + VectorF(0, kMarkerArm),
+                              p - VectorF(0, kMarkerArm)})
+        points.Add(at, kRed);
+    points.Fill(mBatches[kToyBatchPositionMarker], kPrimitivePoints);
 }
 
 void Toy::BuildMoveVectorsOverlay() {

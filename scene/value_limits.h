@@ -24,6 +24,11 @@ const float kMaxJointReach = 1e6f;
 // brake, throttle) and of a gear ratio.
 const float kMaxDriveValue = 1e6f;
 const float kMaxGearRatio = 1e3f;
+// Largest distance from the origin of a terrain object's handle (a corner or
+// an edge's vector) that a scene file may give, in world units: room for a
+// sky far beyond the world, far below the sizes at which float arithmetic
+// and the grids of a drawn object stop holding.
+const float kMaxTerrainReach = 1e7f;
 // Largest explosion radius and strength.
 const float kMaxExplosionRadius = 1e5f;
 const float kMaxExplosionStrength = 1e10f;
@@ -44,6 +49,20 @@ inline bool AllFinite(std::initializer_list<float> values) {
         notFinite |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
     }
     return notFinite == 0;
+}
+
+// A terrain point kept within kMaxTerrainReach on each axis; a component
+// that is not a number takes the fallback's.
+inline void BoundTerrainPoint(VectorF& point, const VectorF& fallback) {
+    float* values[2] = {&point.mX, &point.mY};
+    const float fallbacks[2] = {fallback.mX, fallback.mY};
+    for (int i = 0; i < 2; ++i) {
+        float& v = *values[i];
+        if (v != v) v = fallbacks[i];
+        if (v != v) v = 0.0f;
+        if (v > kMaxTerrainReach) v = kMaxTerrainReach;
+        if (v < -kMaxTerrainReach) v = -kMaxTerrainReach;
+    }
 }
 
 // The value kept inside [lo, hi]; false (value untouched) for NaN.

@@ -1,10 +1,11 @@
 // Paints the engine's own pictures and writes them as PNG files into a texture folder tree,
-// and writes the default scene file and the scene's robots into the folders beside it.
+// and writes the default scene file, the scene's robots and the edit pages' controls into the
+// folders beside it.
 //
 //   cmake --build build --target asset_generator
 //   build/tools/asset_generator data/Textures
 //
-// The output is committed under data/Textures, data/Scenes and data/Robots; run the
+// The output is committed under data/Textures, data/Scenes, data/Robots and data/Editor; run the
 // generator again only after changing it, and commit what it writes. Glyphs come from
 // DejaVu Sans Mono Bold, rendered with FreeType (a second argument may name another font
 // file).
@@ -16,6 +17,7 @@
 
 #include "tools/asset_canvas.h"
 #include "tools/asset_editor.h"
+#include "tools/asset_editor_pages.h"
 #include "tools/asset_font.h"
 #include "tools/asset_particles.h"
 #include "tools/asset_robots.h"
@@ -89,5 +91,10 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(robots, error);
     ok = WriteRobotFiles(robots.string()) && ok;
+
+    // The controls of the edit pages beside the texture folder.
+    const std::filesystem::path editor = (std::filesystem::path(root) / ".." / "Editor").lexically_normal();
+    std::filesystem::create_directories(editor, error);
+    ok = WriteEditorBuilder((editor / "zrk_editor_builder.zrk").string()) && ok;
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "scene/bend_object.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
+#include "tools/asset_terrain.h"
 
 namespace ZRK {
 namespace assets {
@@ -31,7 +32,8 @@ namespace {
 //   the eastern plain at surface -20 .. 40 with a hill (top near -295) around the light at
 //     (4000, 100), walled by a boulder near x 4960.
 // Every ground piece has a darker deep piece behind it (layer -2, upside down, so that its
-// grass lies far below), and the layers -10, -6 and -4 hold far hills, near hills and clouds.
+// grass lies far below), the layers -10, -6 and -4 hold far hills, near hills and clouds, and
+// the farthest layer, -13, the sky.
 
 const char* const kGround = "Terrain\\ground01.png";
 const char* const kHill = "Terrain\\ground02.png";
@@ -40,6 +42,8 @@ const char* const kRock = "Terrain\\rock01.png";
 const char* const kPlatform = "Terrain\\platform01.png";
 const char* const kFarHills = "Scenery\\hills01.png";
 const char* const kCloud = "Scenery\\cloud01.png";
+const char* const kSky = "Scenery\\sky01.png";
+const char* const kSkyFill = "Scenery\\sky02.png";
 
 const ColorRGBA kWhite(255, 255, 255, 255);
 const ColorRGBA kDeep(178, 164, 150, 255);
@@ -55,6 +59,19 @@ const int kFront = 2;
 const int kClouds = -4;
 const int kNear = -6;
 const int kFar = -10;
+// The sky lies on the farthest layer, whose depth factor 0.05 shows 20 times
+// the physics layer's view around the camera. At the camera's widest zoom (32)
+// the view of a window of up to 9:1 (either way) reaches less than 970,000
+// units from the camera, so a sky a million units each way from the origin
+// covers the view wherever the camera goes in the world (+-5000) and far
+// beyond. Its gradient runs from kSkyTop down to kSkyFoot, where it meets the
+// far hills' own sky; plain colour continues above and below it, each plain
+// piece drawn a little over the gradient's edge so that no seam shows.
+const int kSkyLayer = -13;
+const float kSkyReach = 1000000.0f;
+const float kSkyGradientTop = -30000.0f;
+const float kSkyGradientFoot = 0.0f;
+const float kSkyOverlap = 200.0f;
 
 // A ground strip is 640 units deep (its picture 2.5 times as high); the part below its top
 // edge that is solid everywhere is 560 units, so the deep piece starts 480 below the top.
@@ -75,6 +92,7 @@ struct Piece {
     bool mCollides;
     bool mUpsideDown;
     ColorRGBA mFill;
+    bool mLit = true;  // lit by the scene's lights
 };
 
 Piece Ground(float x0, float x1, float y0, float y1, float sag = 0) {
@@ -93,8 +111,24 @@ Piece Solid(const char* picture, float x0, float x1, float y0, float height) {
     return {picture, kPhysics, x0, x1, y0, y0, height, 0, true, false, kWhite};
 }
 
+// The sky's three unlit pieces across the whole width: the gradient, and the
+// plain top and foot colours beyond it.
+void AddSky(std::vector<Piece>& pieces) {
+    const ColorRGBA top(kSkyTop[0], kSkyTop[1], kSkyTop[2], 255);
+    const ColorRGBA foot(kSkyFoot[0], kSkyFoot[1], kSkyFoot[2], 255);
+    const float r = kSkyReach;
+    pieces.push_back({kSky, kSkyLayer, -r, r, kSkyGradientTop, kSkyGradientTop, kSkyGradientFoot - kSkyGradientTop, 0,
+                      false, false, kWhite, false});
+    pieces.push_back({kSkyFill, kSkyLayer, -r, r, -r, -r, kSkyGradientTop + kSkyOverlap + r, 0, false, false, top,
+                      false});
+    pieces.push_back({kSkyFill, kSkyLayer, -r, r, kSkyGradientFoot - kSkyOverlap, kSkyGradientFoot - kSkyOverlap,
+                      r - kSkyGradientFoot + kSkyOverlap, 0, false, false, foot, false});
+}
+
 std::vector<Piece> ScenePieces() {
     std::vector<Piece> pieces;
+    // The sky behind everything.
+    AddSky(pieces);
     // The deep pieces first: they are drawn behind everything of their layer.
     const float strips[][4] = {
         {-3760, -2730, 1270, 1270}, {-2770, -1740, 1270, 1270}, {-1780, -700, 1270, 1270},  // lowland
@@ -211,6 +245,7 @@ bool MakeObject(const Piece& piece, const std::vector<TerrainPicture>& pictures,
     object.mLayer = piece.mLayer;
     object.mCollisions = piece.mCollides;
     object.SetFillColor(piece.mFill);
+    object.mFillBatch.mMaterial.mLighting = piece.mLit ? 1 : 0;
     const VectorF tl(piece.mX0, piece.mY0), tr(piece.mX1, piece.mY1);
     const VectorF br(piece.mX1, piece.mY1 + piece.mHeight), bl(piece.mX0, piece.mY0 + piece.mHeight);
     const VectorF upright[4] = {tl, tr, br, bl};

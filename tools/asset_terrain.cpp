@@ -189,6 +189,28 @@ Canvas Cloud() {
     return c;
 }
 
+// The sky: from the deep blue of its top to the haze of its foot, which
+// meets the sky of the far hills; opaque, so that nothing of the clear colour
+// shows through.
+Canvas Sky() {
+    const int w = 32, h = 512;
+    Canvas c(w, h);
+    c.Fill([&](float, float y) {
+        const float t = Clamp01(y / static_cast<float>(h - 1));
+        return Mix(Rgb(kSkyTop[0], kSkyTop[1], kSkyTop[2]), Rgb(kSkyFoot[0], kSkyFoot[1], kSkyFoot[2]),
+                   std::pow(t, 1.5f));
+    });
+    return c;
+}
+
+// Plain white, tinted by a terrain object's fill colour: the sky above and
+// below its gradient.
+Canvas SkyFill() {
+    Canvas c(32, 32);
+    for (Colour& p : c.mPixels) p = Rgb(255, 255, 255);
+    return c;
+}
+
 }  // namespace
 
 std::vector<TerrainPicture> PaintTerrain() {
@@ -200,6 +222,8 @@ std::vector<TerrainPicture> PaintTerrain() {
     pictures.push_back(TerrainPicture{"Terrain/platform01.png", Platform(), 8});
     pictures.push_back(TerrainPicture{"Scenery/hills01.png", DistantHills(), 8});
     pictures.push_back(TerrainPicture{"Scenery/cloud01.png", Cloud(), 4});
+    pictures.push_back(TerrainPicture{"Scenery/sky01.png", Sky(), 1});
+    pictures.push_back(TerrainPicture{"Scenery/sky02.png", SkyFill(), 1});
     return pictures;
 }
 

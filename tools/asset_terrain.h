@@ -17,9 +17,14 @@ struct TerrainPicture {
     int mAlphaCutoff;
 };
 
+// The sky's colours (red, green, blue) at the top and at the foot of its gradient.
+constexpr int kSkyTop[3] = {46, 84, 138};
+constexpr int kSkyFoot[3] = {166, 194, 208};
+
 // "Terrain/ground01.png" (a long grassy strip), "Terrain/ground02.png" (a hill),
 // "Terrain/ramp01.png", "Terrain/rock01.png", "Terrain/platform01.png",
-// "Scenery/hills01.png" and "Scenery/cloud01.png".
+// "Scenery/hills01.png", "Scenery/cloud01.png", "Scenery/sky01.png" (the sky's
+// gradient, top to foot) and "Scenery/sky02.png" (white, for the sky beyond it).
 std::vector<TerrainPicture> PaintTerrain();
 
 }  // namespace assets

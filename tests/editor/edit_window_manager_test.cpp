@@ -264,6 +264,39 @@ TEST_F(WindowManagerTest, FocusFollowsTheMouseOnlyWhileNothingIsHeld) {
     EXPECT_EQ(mManager.mFocus, -1);
 }
 
+TEST_F(WindowManagerTest, AWindowAKeyShowedKeepsTheFocusUntilTheMouseMoves) {
+    // From all hidden, with the mouse away from every window.
+    const VectorI away(990, 670);
+    mManager.ToggleLuaConsole();
+    EXPECT_EQ(mManager.mFocus, kConsole);
+    for (int32_t frame = 0; frame < 3; ++frame) Pass(away, away);
+    EXPECT_EQ(mManager.mFocus, kConsole);
+    Pass(VectorI(989, 670), away);
+    EXPECT_EQ(mManager.mFocus, -1);
+
+    // Shown beside other windows, it takes the focus from them.
+    mManager.ToggleLuaConsole();
+    mManager.ToggleTextureLibrary();
+    ASSERT_EQ(mManager.mFocus, 11);
+    Window(11)->mQueuedJavascript.clear();
+    mManager.ToggleLuaConsole();
+    EXPECT_EQ(mManager.mFocus, kConsole);
+    EXPECT_NE(Window(11)->mQueuedJavascript.find("blur_window_event"), std::string::npos);
+    Pass(away, away);
+    EXPECT_EQ(mManager.mFocus, kConsole);
+    // Hidden again, it gives the focus back to the mouse.
+    mManager.ToggleLuaConsole();
+    Pass(away, away);
+    EXPECT_EQ(mManager.mFocus, -1);
+
+    // The robot editor takes it only when asked.
+    mManager.ToggleRobotEditor(false);
+    EXPECT_EQ(mManager.mFocus, -1);
+    mManager.ToggleRobotEditor(false);
+    mManager.ToggleRobotEditor(true);
+    EXPECT_EQ(mManager.mFocus, kRobotEditor);
+}
+
 TEST_F(WindowManagerTest, ClosingAnEditPageHidesEverythingAndReturnsToTheGame) {
     mManager.ShowEditPage(3);
     mManager.ToggleLuaConsole();
@@ -271,7 +304,7 @@ TEST_F(WindowManagerTest, ClosingAnEditPageHidesEverythingAndReturnsToTheGame) {
     EditWindow* page = Window(3);
     const VectorI close(page->mX + page->mWidth - 6, page->mY - 8);
     Mouse().Motion(close.mX, close.mY);
-    Pass(close, close);
+    Pass(close, VectorI(0, 0));  // the mouse comes to the button
     ASSERT_EQ(mManager.mFocus, 3);
     Mouse().ButtonDown(SDL_BUTTON_LEFT, 1000);
     Pass(close, close);

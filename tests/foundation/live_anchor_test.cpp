@@ -57,3 +57,19 @@ TEST(LiveAnchor, SerialsAreNeverReusedAndCopiesAreOtherObjects) {
     EXPECT_EQ(LiveRef<Thing>::Of(nullptr).GetSerial(), 0);
     EXPECT_EQ(ra.Get(), &a);
 }
+
+TEST(LiveAnchor, ALivePointerReadsLikeAPointerAndTurnsNullWithItsObject) {
+    auto thing = std::make_unique<Thing>();
+    LivePtr<Thing> pointer;
+    EXPECT_EQ(static_cast<Thing*>(pointer), nullptr);
+    pointer = thing.get();
+    EXPECT_TRUE(pointer == thing.get());
+    EXPECT_EQ(&pointer->mPart, &thing->mPart);
+    LivePtr<Thing> copy = pointer;
+    thing.reset();
+    EXPECT_EQ(pointer.Get(), nullptr);
+    EXPECT_EQ(copy.Get(), nullptr);
+    EXPECT_FALSE(pointer);
+    pointer = nullptr;
+    EXPECT_EQ(pointer.Get(), nullptr);
+}

@@ -39,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ZRK;
     ByteStream stream;
     if (!LoadFuzzInput(data, size, stream)) return 0;
+    // A load takes a file whole or leaves the definition as it was.
+    RobotDef loaded;
+    loaded.mName.SetByString("before");
+    const bool accepted = ReadRobotFile(stream, loaded);
+    if (!accepted && loaded.GetName() != "before") std::abort();
+    if (accepted && stream.mCursor != stream.mSize) std::abort();
+    stream.mCursor = 0;
     RobotDef def;
     ReadFile(stream, def);
 

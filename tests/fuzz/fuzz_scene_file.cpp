@@ -23,7 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     ByteStream stream;
     if (!LoadFuzzInput(data, size, stream)) return 0;
-    if (ReadSceneFile(*scene, stream)) {
+    // A refused file leaves the objects and the scenario as they were.
+    const int32_t objectsBefore = scene->mBendObjects.mCount;
+    const int32_t robotsBefore = scenario->GetRobotsCount();
+    const bool accepted = ReadSceneFile(*scene, stream);
+    if (!accepted && (scene->mBendObjects.mCount != objectsBefore || scenario->GetRobotsCount() != robotsBefore))
+        std::abort();
+    if (accepted) {
         scene->AssignObjectsToLayers();
         ByteStream written;
         WriteSceneFile(*scene, written);

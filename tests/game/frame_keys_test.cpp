@@ -119,6 +119,28 @@ TEST_F(FrameKeysTest, ModeKeysOpenTheEditorAndSwitchModes) {
     EXPECT_EQ(mGame->mWindowManager.mWindows[2]->mVisible, 1);
 }
 
+TEST_F(FrameKeysTest, F5GivesTheLuaConsoleTheFocus) {
+    // The mouse lies away from the console: what is typed next still goes to
+    // it and not to the robot, until the mouse moves.
+    Reset(2);
+    mGame->mRobotControlWhileEditing = 1;
+    Chord({SDLK_F5});
+    Pass();
+    EditWindowManager& windows = mGame->mWindowManager;
+    ASSERT_TRUE(mGame->IsAnyWindowFocused());
+    EXPECT_EQ(windows.GetFocused(), Kind(kEditWindowLuaConsole));
+    Keys().KeyDown(SDLK_UP);
+    Pass();
+    EXPECT_EQ(mGame->mRecordedKeyBlocks.Last().mBytes[kKeyBlockUp + kKeyDown], 0);
+    Keys().KeyUp(SDLK_UP);
+    Pass();
+    mGame->mInput.mMice[0]->Motion(3, 4);
+    Pass();
+    Pass();
+    EXPECT_FALSE(mGame->IsAnyWindowFocused());
+    mGame->mRobotControlWhileEditing = 0;
+}
+
 TEST_F(FrameKeysTest, CtrlF3ReloadsThePagesOnlyWhileWindowsShow) {
     Reset(2);
     const int loads = LoadsOf(2);

@@ -234,7 +234,9 @@ TEST(RecordingFile, IsTheVersionTheSamplesAndTheRawKeyBlocks) {
     EXPECT_EQ(GetRecordingSize(0, 20000000), -1);  // beyond what a stream holds
 }
 
-TEST(RecordingFile, BadFilesLoadNothingOrOnlyWhatTheirBytesHold) {
+// A recording is read whole or not at all: a bad or cut file leaves the
+// samples and key blocks in memory as they were.
+TEST(RecordingFile, BadAndCutFilesLoadNothingAndKeepWhatWasInMemory) {
     const std::vector<uint8_t> good = SmallRecording();
     auto with = [&](size_t at, int32_t value) {
         std::vector<uint8_t> bytes = good;
@@ -245,68 +247,46 @@ TEST(RecordingFile, BadFilesLoadNothingOrOnlyWhatTheirBytesHold) {
     version2[0] = 2;
     std::vector<uint8_t> tag2 = good;
     tag2[21] = 2;
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        bool result;
-        int32_t samples;  // -1: the samples kept
-        int32_t blocks;   // -1: the blocks kept
     } cases[] = {
-        {"empty", {}, false, -1, -1},
-        {"version 2", version2, false, -1, -1},
-        {"negative sample count", with(1, -1), false, -1, -1},
-        {"sample count past the end", with(1, 1000000000), false, 50, -1},
-        {"key-block tag 2", tag2, false, 2, -1},
-        {"negative block count", with(22, -3), false, 2, -1},
-        {"block count past the end", with(22, 1000000000), true, 2, 3},
-        {"block count short of the blocks", with(22, 1), true, 2, 1},
+        {"version 2", version2},
+        {"negative sample count", with(1, -1)},
+        {"sample count past the end", with(1, 1000000000)},
+        {"the largest sample count", with(1, 2147483647)},
+        {"key-block tag 2", tag2},
+        {"negative block count", with(22, -3)},
+        {"block count past the end", with(22, 1000000000)},
+        {"block count short of the blocks", with(22, 1)},
+        {"a byte after the last block", longer},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (size_t length = 0; length < good.size(); ++length)
+        all.push_back(Case{"a cut", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(length))});
+    for (const Case& c : all) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.bytes.size()) + " bytes");
         Array<DeterminismSample> samples(1);
         samples.Add(Sample(5, 5));
+        ASSERT_TRUE(samples[0].ResizeSystemSums(2));
         Array<KeyBlock> blocks(1);
         blocks.Add(Block(1));
         blocks.Add(Block(2));
         ByteStream in;
         Fill(in, c.bytes);
-        EXPECT_EQ(ReadRecording(in, samples, blocks), c.result);
-        if (c.samples < 0) {
-            ASSERT_EQ(samples.mCount, 1);
-            EXPECT_EQ(samples[0].mTick, 5);
-        } else {
-            EXPECT_EQ(samples.mCount, c.samples);
-        }
-        if (c.blocks < 0) {
-            ASSERT_EQ(blocks.mCount, 2);
-            EXPECT_EQ(blocks[1].mBytes[0], Block(2).mBytes[0]);
-        } else {
-            EXPECT_EQ(blocks.mCount, c.blocks);
-            EXPECT_LE(blocks.mCapacity, 3);  // never more room than the bytes could fill
-        }
-    }
-
-    // Every cut of the file: whole samples and whole blocks only.
-    for (size_t length = 0; length < good.size(); ++length) {
-        SCOPED_TRACE(length);
-        Array<DeterminismSample> samples(1);
-        Array<KeyBlock> blocks(1);
-        ByteStream in;
-        Fill(in, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(length)));
-        const bool read = ReadRecording(in, samples, blocks);
-        EXPECT_LE(samples.mCount, 2);
-        if (length >= 5) {
-            EXPECT_EQ(samples.mCount, std::min<int32_t>(2, static_cast<int32_t>(length - 5) / 8));
-        }
-        EXPECT_EQ(blocks.mCount, length >= 26 ? static_cast<int32_t>(length - 26) / kKeyBlockSize : 0);
-        EXPECT_EQ(read, length >= 22);  // a key-block tag with no count reads no blocks
-        if (samples.mCount == 2) {
-            EXPECT_EQ(samples[1].mChecksum, -5);
-        }
+        EXPECT_FALSE(ReadRecording(in, samples, blocks));
+        ASSERT_EQ(samples.mCount, 1);
+        EXPECT_EQ(samples[0].mTick, 5);
+        EXPECT_EQ(samples[0].mSystemSumCount, 2);
+        ASSERT_EQ(blocks.mCount, 2);
+        EXPECT_EQ(blocks[1].mBytes[0], Block(2).mBytes[0]);
+        EmptySamples(samples);
     }
 }
 
-TEST_F(RecordingTest, SavedRunLoadsBackAndAVersion2FileLoadsNothing) {
+TEST_F(RecordingTest, SavedRunLoadsBackAndAVersion2FileIsRefusedAndSaidSo) {
     ZRKGame& game = NewGame();
     for (int i = 0; i < 250; ++i) game.Step();
     game.SetReferenceSamples();
@@ -321,7 +301,8 @@ TEST_F(RecordingTest, SavedRunLoadsBackAndAVersion2FileLoadsNothing) {
     EXPECT_EQ(other.mReferenceSamples[2].mTick, 200);
     EXPECT_EQ(other.mRecordedKeyBlocks.mCount, 250);
 
-    // Version 2, or no file at all: nothing changes.
+    // No file at all, or one of version 2: nothing changes; only the file
+    // that is there and refused is reported.
     std::vector<uint8_t> bytes = ReadWholeFile(mFile);
     bytes[0] = 2;
     FILE* file = std::fopen(mFile.c_str(), "wb");
@@ -330,11 +311,12 @@ TEST_F(RecordingTest, SavedRunLoadsBackAndAVersion2FileLoadsNothing) {
     std::fclose(file);
     other.Clear(false);
     other.mReferenceSamples.Empty();
-    EXPECT_FALSE(other.LoadRecordingFrom(path));
     EXPECT_FALSE(other.LoadRecordingFrom(path + ".missing"));
+    EXPECT_TRUE(other.mRecordingMessage.empty());
+    EXPECT_FALSE(other.LoadRecordingFrom(path));
+    EXPECT_EQ(other.mRecordingMessage, "RECORDING NOT LOADED: " + path);
     EXPECT_EQ(other.mReferenceSamples.mCount, 0);
     EXPECT_EQ(other.mRecordedKeyBlocks.mCount, 0);
-    EXPECT_TRUE(other.mRecordingMessage.empty());  // a missing recording is not reported
 }
 
 TEST_F(RecordingTest, FailedSaveIsReportedAndKeepsTheOldFile) {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,35 +10,21 @@
 #include "render/batch_builders.h"
 #include "robots/robot_def.h"
 #include "scene/bend_object.h"
+#include "tests/support/game_passes.h"
 #include "tests/support/sdl_events.h"
 #include "tests/support/toy_picture_tree.h"
 #include "tests/support/toy_world.h"
 
 using namespace ZRK;
+using ZRK::test::PassUntil;
 using ZRK::test::PushKey;
 using ZRK::test::PushMouseButton;
+using ZRK::test::RunTicks;
 
 namespace {
 
 const char* const kBulletPicture = "Toys\\toy16.png";
 const char* const kHeatPicture = "Particles\\heat01.png";
-
-// Runs passes of the main loop until the condition holds or `seconds` have
-// gone by; false when the loop ended or time ran out.
-bool PassUntil(ZRKGame& game, const std::function<bool()>& done, int seconds = 10) {
-    int exitCode = 0;
-    for (int i = 0; i < seconds * 100 && !done(); ++i) {
-        if (!game.RunPass(&exitCode)) return false;
-        usleep(10000);
-    }
-    return done();
-}
-
-// Runs passes until the scene has stepped `ticks` more ticks.
-bool RunTicks(ZRKGame& game, int ticks) {
-    const int32_t until = game.mTick + ticks;
-    return PassUntil(game, [&] { return game.mTick >= until; });
-}
 
 int CountBullets(const ZRKGame& game) {
     int n = 0;

@@ -43,31 +43,77 @@ Window FindNewNamed(Display* display, const char* name, const std::vector<Window
     return 0;
 }
 
-}  // namespace
+// The share of the window's pixels that are not black (the clear colour), or
+// -1 when the window cannot be read.
+double LitShare(Display* display, Window window) {
+    XWindowAttributes attributes = {};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return -1;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned int>(attributes.width),
+                              static_cast<unsigned int>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return -1;
+    long lit = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) lit += (XGetPixel(image, x, y) & 0xffffff) > 0x101010 ? 1 : 0;
+    const double share = static_cast<double>(lit) / (static_cast<double>(image->width) * image->height);
+    XDestroyImage(image);
+    return share;
+}
 
-TEST(ProgramWindow, OpensTitledAtItsSizeAndEndsOnSigterm) {
-    ZRK::test::TempDataTree tree;
-    ASSERT_TRUE(tree.CopyProjectData(std::string(ZRK_SOURCE_DIR) + "/data", ZRK_PROGRAM));
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
-
-    std::vector<Window> ours;
-    FindNamed(display, DefaultRootWindow(display), "Zarkrun", ours);
-    std::string bin = tree.GetPath("bin");
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(bin.c_str()) != 0) _exit(127);
-        execl("./zarkrun", "zarkrun", static_cast<char*>(nullptr));
-        _exit(127);
+// The program copied into a data tree of its own, started with a working
+// directory of the tree (its bin/ or another), and the X display it opens its
+// window on.
+class ProgramWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mTree.CopyProjectData(std::string(ZRK_SOURCE_DIR) + "/data", ZRK_PROGRAM));
+        mDisplay = XOpenDisplay(nullptr);
+        ASSERT_NE(mDisplay, nullptr) << "needs an X display (run under xvfb-run)";
+        FindNamed(mDisplay, DefaultRootWindow(mDisplay), "Zarkrun", mEarlierWindows);
+    }
+    void TearDown() override {
+        if (mDisplay) XCloseDisplay(mDisplay);
+        if (mPid > 0) Stop();
+    }
+    // Starts `program` (a path from `folder`, a folder of the tree) with
+    // `folder` as its working directory.
+    void Start(const std::string& folder, const char* program) {
+        const std::string from = mTree.GetPath(folder);
+        mPid = fork();
+        ASSERT_GE(mPid, 0);
+        if (mPid == 0) {
+            if (chdir(from.c_str()) != 0) _exit(127);
+            setenv("ZRK_HTML_ENGINE", "null", 1);
+            execl(program, "zarkrun", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    // The program's window, or 0 while it has none.
+    Window ProgramsWindow() { return FindNewNamed(mDisplay, "Zarkrun", mEarlierWindows); }
+    // Ends the program with SIGTERM; its wait status.
+    int Stop() {
+        kill(mPid, SIGTERM);
+        int status = 0;
+        const pid_t waited = waitpid(mPid, &status, 0);
+        mPid = -1;
+        return waited < 0 ? -1 : status;
     }
 
+    ZRK::test::TempDataTree mTree;
+    Display* mDisplay = nullptr;
+    std::vector<Window> mEarlierWindows;
+    pid_t mPid = -1;
+};
+
+}  // namespace
+
+TEST_F(ProgramWindow, OpensTitledAtItsSizeAndEndsOnSigterm) {
+    Start("bin", "./zarkrun");
     Window window = 0;
     XWindowAttributes attributes = {};
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        window = FindNewNamed(display, "Zarkrun", ours);
-        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.width == 1000 &&
+        window = ProgramsWindow();
+        if (window && XGetWindowAttributes(mDisplay, window, &attributes) && attributes.width == 1000 &&
             attributes.map_state == IsViewable)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -75,11 +121,23 @@ TEST(ProgramWindow, OpensTitledAtItsSizeAndEndsOnSigterm) {
     EXPECT_NE(window, 0u);
     EXPECT_EQ(attributes.width, 1000);
     EXPECT_EQ(attributes.height, 680);
-    XCloseDisplay(display);
 
-    kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = Stop();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Started from the top of its tree as "bin/zarkrun", the program still finds
+// its data beside its own folder: the default scene fills the window, sky
+// included, where pictures read from the working directory left it black.
+TEST_F(ProgramWindow, StartedFromAnotherFolderShowsTheDefaultScene) {
+    Start(".", "bin/zarkrun");
+    double share = -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < deadline && share < 0.95) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Window window = ProgramsWindow();
+        if (window) share = LitShare(mDisplay, window);
+    }
+    EXPECT_GE(share, 0.95) << "of the window is not black";
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -174,6 +176,14 @@ TEST(ImageOutlineTest, OutlineRunsClockwiseAroundAConcaveShapeInKeptPixels) {
     EXPECT_FALSE(image.TraceOutline(points, 1, RectI(0, 0, 7, 20)));
     EXPECT_EQ(points.mCount, 0);
     EXPECT_FALSE(image.TraceOutline(points, 1, RectI(8, 10, 8, 11)));
+    // Rectangles as far off as an int goes (a robot part's crop from a file)
+    // miss the picture without any sum leaving the int range.
+    const int32_t lo = INT32_MIN, hi = INT32_MAX;
+    for (const RectI& far : {RectI(0, lo, 20, lo + 10), RectI(lo, 0, lo + 10, 20), RectI(0, hi - 5, 20, hi),
+                             RectI(hi - 5, 0, hi, 20), RectI(lo, lo, lo, lo)})
+        EXPECT_FALSE(image.TraceOutline(points, 1, far));
+    ASSERT_TRUE(image.TraceOutline(points, 200, RectI(lo, lo, hi, hi)));
+    EXPECT_EQ(points.mCount, 9);
 }
 
 TEST(ImageCopyTest, CopyRectPlacesTheSourceAtTheTopLeftOfAZeroedBuffer) {

@@ -274,3 +274,58 @@ TEST_F(LuaApiTest, RobotsReachTheirPartsAndKeys) {
     EXPECT_EQ(Eval("keptJet:EmitBoom()"), kGone);
     EXPECT_EQ(Eval("Robots.Obj1:SetDead() return Robots.Obj1:IsDead() and 'dead' or 'alive'"), "dead");
 }
+
+// Floats that are not finite never reach a field through a setter: the field
+// keeps its value (they would sit in the state and the checksum).
+TEST_F(LuaApiTest, NonFiniteFloatsAreRefusedBySetters) {
+    Toy* toy = SelectNewToy();
+    Joint* joint = Game().mJoints.AddNew();
+    toy->mAirFriction = 0.25f;
+    toy->mMesh.EDSpringsDumping = 0.5f;
+    joint->SetBreakJointMinForce(900);
+    const float gravity = Game().GetGravity();
+    for (const char* value : {"0/0", "1/0", "-1/0", "1e300", "-1e300"}) {
+        SCOPED_TRACE(value);
+        const std::string v = value;
+        EXPECT_TRUE(mWorld.Runs("scene:ST():SetAirFriction(" + v + ")"));
+        EXPECT_TRUE(mWorld.Runs("scene:ST():SetEDSpringsDumping(" + v + ")"));
+        EXPECT_TRUE(mWorld.Runs("scene:ST():SetMotionBlurIntensity(" + v + ")"));
+        EXPECT_TRUE(mWorld.Runs("scene:SJ():SetBreakJointMinForce(" + v + ")"));
+        EXPECT_TRUE(mWorld.Runs("zrk:SetGravity(" + v + ")"));
+        EXPECT_EQ(toy->mAirFriction, 0.25f);
+        EXPECT_EQ(toy->mMesh.EDSpringsDumping, 0.5f);
+        EXPECT_EQ(toy->mMotionBlurIntensity, Toy().mMotionBlurIntensity);
+        EXPECT_EQ(joint->GetBreakJointMinForce(), 900.0f);
+        EXPECT_EQ(Game().GetGravity(), gravity);
+    }
+    // Ordinary values go through as before.
+    EXPECT_EQ(Eval("scene:ST():SetAirFriction(0.75) return scene:ST():GetAirFriction()"), "0.75");
+    EXPECT_EQ(Eval("scene:SJ():SetBreakJointMinForce(-2) return scene:SJ():GetBreakJointMinForce()"), "-2");
+}
+
+// A number passed for an integer is cut toward zero; one that no int32 can
+// hold is a Lua error and changes nothing, rather than a wrapped value or index 0.
+TEST_F(LuaApiTest, IntegersOutsideTheIntRangeAreErrors) {
+    const int iterations = Game().GetVelIterations();
+    for (const char* value : {"2^31", "-2^31 - 1", "1e300", "0/0", "1/0"}) {
+        SCOPED_TRACE(value);
+        EXPECT_TRUE(Contains(Eval(std::string("zrk:SetVelIterations(") + value + ")"), "error")) << value;
+        EXPECT_EQ(Game().GetVelIterations(), iterations);
+        EXPECT_TRUE(Contains(Eval(std::string("return scene:SCN():SelectRobot(") + value + ")"), "error"));
+    }
+    EXPECT_EQ(Eval("zrk:SetVelIterations(7.9) return zrk:GetVelIterations()"), "7");
+    EXPECT_EQ(Eval("zrk:SetVelIterations(2^31 - 1) return zrk:GetVelIterations()"), "2147483647");
+    EXPECT_EQ(Eval("zrk:SetVelIterations(-2^31) return zrk:GetVelIterations()"), "-2147483648");
+    EXPECT_EQ(Eval("zrk:SetVelIterations(-0.5) return zrk:GetVelIterations()"), "0");
+    Game().SetVelIterations(iterations);
+}
+
+// The scenario exists before the first frame: Lua finds it in a game that
+// never ran one.
+TEST(LuaScenarioBeforeTheFirstFrame, SceneScnIsThere) {
+    test::LuaWorld world;
+    ASSERT_TRUE(world.IsReady());
+    ASSERT_FALSE(world.Game().mInitialised);
+    EXPECT_EQ(world.Eval("scene:SCN():AddRobot('a.robot') return scene:SCN():GetRobotsCount()"), "1");
+    EXPECT_EQ(world.Game().mScenario.GetRobotsCount(), 1);
+}

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "render/texture.h"
 #include "render/texture_library.h"
 #include "robots/robot_def.h"
 #include "scene/physics_settings.h"
 #include "scene/scene.h"
+#include "tests/support/robot_def_parts.h"
 #include "tests/support/toy_world.h"
 
 using namespace ZRK;
@@ -43,21 +45,9 @@ protected:
     // A joint with anchors in world units and the pose angle as its selected pose.
     RobotJointDef* AddJoint(const std::string& name, const std::string& a, VectorF positionA, const std::string& b,
                             VectorF positionB, float angle) {
-        RobotJointDef* joint = mDef.mJoints.AddNew();
-        joint->mName.SetByString(name);
-        joint->mObjectA.SetByString(a);
-        joint->mObjectB.SetByString(b);
-        joint->mPositionA = positionA;
-        joint->mPositionB = positionB;
-        joint->mAByPicture = joint->mBByPicture = false;
-        PoseEntry basic;
-        basic.mName.SetByString("basic");
-        basic.mAngle = 0;
-        joint->mPoses.Add(basic);
-        PoseEntry pose;
-        pose.mName.SetByString("walk");
-        pose.mAngle = angle;
-        joint->mPoses.Add(pose);
+        RobotJointDef* joint = ZRK::test::AddWorldUnitJoint(mDef, name, a, positionA, b, positionB);
+        ZRK::test::AddPose(*joint, "basic", 0);
+        ZRK::test::AddPose(*joint, "walk", angle);
         joint->mPosesCurrent = 1;
         return joint;
     }
@@ -165,6 +155,26 @@ TEST_F(RobotBuilderTest, ObjectsBecomeToysAndJoints) {
     EXPECT_EQ(scene.mLayers.GetLayer(-3)->mParticleSystems.mCount, 1);
     EXPECT_EQ(scene.mToys.GetCount(), 2);
     EXPECT_EQ(scene.BuildRobotFromDef(false, nullptr, nullptr, VectorF(0, 0)), nullptr);
+}
+
+// The robot editor's preview, built into the builder's lists, gives its
+// pictures their debris systems as the world's robots do.
+TEST_F(RobotBuilderTest, PreviewPartsGiveTheirPictureItsDebrisSystem) {
+    AddObject("body", VectorF(0, 0), true);
+    Scene& scene = mWorld.mScene;
+    Texture* crate = gTextureLibrary->GetLoadedTexture(kCratePicture);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_EQ(crate->FindLinkedParticles(&scene), nullptr);
+    Robot* preview = Build(true);
+    ASSERT_NE(preview, nullptr);
+    ParticleSystem* debris = crate->FindLinkedParticles(&scene);
+    ASSERT_NE(debris, nullptr);
+    EXPECT_GE(scene.mParticleSystems.IndexOf(debris), 0);
+    // One system per picture, whichever list builds it next.
+    Build(false);
+    Build(true);
+    EXPECT_EQ(crate->FindLinkedParticles(&scene), debris);
+    EXPECT_EQ(scene.mParticleSystems.mCount, 1);
 }
 
 TEST_F(RobotBuilderTest, WithoutAMasterNothingIsPlaced) {

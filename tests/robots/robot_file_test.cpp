@@ -11,11 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/byte_stream.h"
 #include "foundation/files.h"
 #include "foundation/os_files.h"
 #include "foundation/os_time.h"
+#include "foundation/random_generator.h"
 #include "foundation/text.h"
 #include "robots/robot_def.h"
 #include "robots/robot_file.h"
@@ -296,6 +299,57 @@ TEST(RobotFileTest, EveryTruncationLoadsWithoutHarm) {
     EXPECT_EQ(def.GetName(), "Crab");
 }
 
+// A robot file is taken whole or not at all: every cut of a file, an empty
+// one, random bytes, counts beyond the records and bytes left over are
+// refused, and the definition (with its undo history) stays as it was.
+TEST(RobotFileTest, EveryCutOrCorruptFileIsRefusedAndTheDefinitionKept) {
+    const std::string full = CrabFile();
+    auto file = [](const std::string& bytes, ByteStream& stream) {
+        stream.mData = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
+        std::memcpy(stream.mData, bytes.data(), bytes.size());
+        stream.mSize = static_cast<int32_t>(bytes.size());
+        stream.mCursor = 0;
+    };
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (size_t length = 0; length < full.size(); ++length) cases.push_back({"a cut", full.substr(0, length)});
+    std::string random(300, '\0');
+    RandomGenerator generator;
+    for (char& c : random) c = static_cast<char>(generator.GetInt(256));
+    cases.push_back({"random bytes", random});
+    Bytes huge;
+    huge.B(1).B(3).N("Bad").I(0x7fffffff).B(2).N("only");
+    cases.push_back({"an object count beyond the records", huge.mBytes});
+    Bytes negative;
+    negative.B(1).B(3).N("Bad").I(-5).I(0).I(0).S("").S("").S("");
+    cases.push_back({"a negative count", negative.mBytes});
+    Bytes later;
+    later.B(1).B(4).N("Later").I(0).I(0).I(0).S("").S("").S("");
+    cases.push_back({"a later payload version", later.mBytes});
+    cases.push_back({"a byte after the notes", full + std::string(1, '\0')});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + " of " + std::to_string(c.second.size()) + " bytes");
+        RobotDef def;
+        def.mName.SetByString("Kept");
+        def.AddObject();
+        ASSERT_TRUE(def.CanUndo());
+        ByteStream stream;
+        file(c.second, stream);
+        EXPECT_FALSE(ReadRobotFile(stream, def));
+        EXPECT_EQ(def.GetName(), "Kept");
+        EXPECT_EQ(def.mObjects.mCount, 1);
+        EXPECT_TRUE(def.CanUndo());
+    }
+    // The whole file, and one of an older payload, read.
+    for (const std::string& bytes : {full, CrabFile(1, 2, 2, 2)}) {
+        RobotDef def;
+        ByteStream stream;
+        file(bytes, stream);
+        EXPECT_TRUE(ReadRobotFile(stream, def));
+        EXPECT_EQ(def.GetName(), "Crab");
+        EXPECT_EQ(def.mJoints.mCount, 1);
+    }
+}
+
 TEST(RobotFileTest, CorruptCountsAndNamesAreRefused) {
     const auto header = [](int32_t objects) {
         Bytes f;
@@ -454,10 +508,14 @@ TEST_F(RobotFolderTest, LoadingKeepsTheDefinitionWhenTheFileCannotBeRead) {
         EXPECT_EQ(def.GetName(), "Crab");
         EXPECT_TRUE(def.mChanged);
     }
+    // An empty or cut file is refused too.
     Write("empty.robot", "");
-    EXPECT_TRUE(LoadRobotDefFrom(mFolder, "empty.robot", def));  // an empty robot
-    EXPECT_EQ(def.GetName(), "");
-    EXPECT_EQ(def.mObjects.mCount, 0);
+    Write("cut.robot", CrabFile().substr(0, 40));
+    for (const char* name : {"empty.robot", "cut.robot"}) {
+        EXPECT_FALSE(LoadRobotDefFrom(mFolder, name, def)) << name;
+        EXPECT_EQ(def.GetName(), "Crab");
+        EXPECT_TRUE(def.mChanged);
+    }
 }
 
 TEST_F(RobotFolderTest, PreviousVersionsAreListedSelectedAndLoaded) {

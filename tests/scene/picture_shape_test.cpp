@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 
 #include "render/image.h"
@@ -93,6 +95,28 @@ TEST(PolygonTest, AreaAndCentroid) {
     Array<VectorF> line = Outline({{0, 0}, {2, 0}, {4, 0}});
     EXPECT_EQ(PolygonArea(line), 0.0f);
     EXPECT_EQ(PolygonCentroid(line, 0.0f), VectorF(2.0f, 0.0f));
+}
+
+// A crop rectangle anywhere an int reaches (a robot file's) is bounded to the
+// picture: one that misses it gives no shape, one that covers it the whole.
+TEST(PictureShapeTest, CropsAsFarOffAsAnIntGoesAreBoundedToThePicture) {
+    Image image;
+    MakeBlock(image, 24, 16, RectI(2, 2, 20, 14));
+    PtrArray<PictureShape> cache;
+    const int32_t lo = INT32_MIN, hi = INT32_MAX;
+    const int32_t misses[][4] = {{0, lo, 10, 10}, {lo, 0, 10, 10}, {hi, hi, hi, hi}, {0, hi - 3, 24, 16}, {lo, lo, hi, hi}};
+    for (const auto& crop : misses) {
+        PictureShape request;
+        request.SetDefaults(false, 1.0f, 1.0f, 1.0f);
+        PictureShape* holder = &request;
+        EXPECT_FALSE(PictureShape::GetOrBuild(holder, crop[0], crop[1], crop[2], crop[3], &image, cache));
+    }
+    EXPECT_EQ(cache.mCount, 0);
+    PictureShape request;
+    request.SetDefaults(false, 1.0f, 1.0f, 1.0f);
+    PictureShape* holder = &request;
+    EXPECT_TRUE(PictureShape::GetOrBuild(holder, 0, 0, hi, hi, &image, cache));
+    EXPECT_GT(holder->mOutline.mCount, 0);
 }
 
 TEST(PictureShapeTest, EqualRequestsShareOneShape) {

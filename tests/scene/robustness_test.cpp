@@ -305,16 +305,16 @@ TEST(RobustToyCreation, BrokenScalesAndRefusedMeshesStayOutOfTheCache) {
     ASSERT_TRUE(world.UsePictures({ZRK::test::kCratePicture}));
     Texture* texture = gTextureLibrary->GetLoadedTexture(ZRK::test::kCratePicture);
     ASSERT_NE(texture, nullptr);
-    for (float scale : {kNaN, kInf, 0.0f, -1.0f, 1e-3f, 1e30f}) {
+    for (float scale : {kNaN, kInf, 0.0f, -1.0f, 1e-3f, 1e30f, 3.4e38f}) {
         for (int i = 0; i < 3; ++i) {
-            Toy* toy = world.AddToy(ZRK::test::kCratePicture, VectorF(0, 0), 0, 0, VectorF(0, 0), scale);
-            ASSERT_NE(toy, nullptr);
-            EXPECT_EQ(toy->GetOutlinePointCount(), 0) << scale;
+            // Refused at once: no toy without points, mass or place stays to be stepped.
+            EXPECT_EQ(world.AddToy(ZRK::test::kCratePicture, VectorF(0, 0), 0, 0, VectorF(0, 0), scale), nullptr)
+                << scale;
+            EXPECT_EQ(world.mScene.mToys.GetCount(), 0);
+            EXPECT_EQ(world.mScene.mToys.mIds.mCount, 0);
         }
     }
     EXPECT_EQ(texture->mPictureShapes.mCount, 0);
-    world.Steps(1);  // the small-toy pass takes them all
-    EXPECT_EQ(world.mScene.mToys.GetCount(), 0);
 
     // The crate's cached shape given an outline without area: the first toy
     // finds that it gives no mesh, the shape remembers, and later toys stop at once.
@@ -328,9 +328,9 @@ TEST(RobustToyCreation, BrokenScalesAndRefusedMeshesStayOutOfTheCache) {
     shape->mOutline.Write(0, 4, flat);
     EXPECT_EQ(shape->mMeshRefused, 0);
     for (int i = 0; i < 2; ++i) {
-        Toy* toy = world.AddToy(ZRK::test::kCratePicture, VectorF(200, 0));
-        EXPECT_EQ(toy->GetOutlinePointCount(), 0);
+        EXPECT_EQ(world.AddToy(ZRK::test::kCratePicture, VectorF(200, 0)), nullptr);
         EXPECT_EQ(shape->mMeshRefused, 1);
     }
+    EXPECT_EQ(world.mScene.mToys.GetCount(), 1);
     EXPECT_EQ(texture->mPictureShapes.mCount, 1);
 }

@@ -214,3 +214,34 @@ TEST(Scenario, CountsBeyondTheCapOrBelowZeroMakeNoUnboundedList) {
         EXPECT_EQ(scenario.GetRobotsCount(), c.entries) << c.count;
     }
 }
+
+// A scenario holds no more entries than its file keeps: the ones added past
+// that are refused; those a block holds past it are read past, so that the
+// rest of the file stays in step.
+TEST(Scenario, NoMoreEntriesThanTheFileKeeps) {
+    Scenario scenario;
+    for (int32_t i = 0; i < kMaxScenarioRobots + 5; ++i) scenario.AddRobot("r" + std::to_string(i));
+    EXPECT_EQ(scenario.GetRobotsCount(), kMaxScenarioRobots);
+    EXPECT_EQ(scenario.mRobots[kMaxScenarioRobots - 1]->mName, "r1023");
+    EXPECT_EQ(scenario.InsertRobotEntry(0), nullptr);
+
+    ByteStream stream;
+    stream.WriteByte(1);
+    for (int i = 0; i < 3; ++i) stream.WriteString("");
+    stream.WriteInt(kMaxScenarioRobots + 2);
+    for (int32_t i = 0; i < kMaxScenarioRobots + 2; ++i) {
+        stream.WriteByte(1);
+        stream.WriteString("e" + std::to_string(i));
+        stream.WriteInt(1.0f);
+        stream.WriteInt(2.0f);
+    }
+    stream.WriteByte(77);  // what follows the block
+    RewindForReading(stream);
+    Scenario read;
+    read.ReadFrom(stream);
+    EXPECT_EQ(read.GetRobotsCount(), kMaxScenarioRobots);
+    EXPECT_FALSE(stream.mRanShort);
+    uint8_t after = 0;
+    ASSERT_TRUE(stream.ReadByte(after));
+    EXPECT_EQ(after, 77);
+}

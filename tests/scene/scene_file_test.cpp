@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "render/texture.h"
 #include "scene/scene.h"
 #include "scene/scene_file.h"
+#include "scene/value_limits.h"
 #include "tests/foundation/byte_stream_helpers.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_data_tree.h"
@@ -83,6 +86,13 @@ void WriteTwoObjects(ByteStream& stream) {
     FileScene source;
     source.Add("Terrain\\one.png", 0, RectF(0, 0, 100, 50), 0.25f)->Write(stream);
     source.Add("Terrain\\two.png", -4, RectF(10, 20, 30, 40))->Write(stream);
+}
+
+// A world of toys whose texture tree holds one 256 x 64 picture, "Terrain\slab.png".
+bool UseSlabPicture(test::ToyWorld& world) {
+    test::PicturePixels slab(256, 64);
+    slab.Fill(0, 0, 256, 64, 90, 70, 50, 255);
+    return world.mPictures.Tree().WritePicture("Terrain\\slab.png", slab) && world.UsePictures({});
 }
 
 }  // namespace
@@ -170,6 +180,51 @@ TEST(SceneFile, SavingBacksUpTheOldFileAndAFailedSaveKeepsItAndTheSceneInMemory)
     EXPECT_EQ(scene.mScene.mLayers.GetLayer(0)->mBendObjects.mCount, 21);  // refreshed onto the layers
 }
 
+// The backups folder is made when it is missing; where no backup can be made
+// (a file stands in the folder's place) the old file is not replaced, unless
+// it holds the very bytes of the save.
+TEST(SceneFile, ASaveMakesTheBackupsFolderAndReplacesNoFileWithoutItsBackup) {
+    test::TempDataTree tree;
+    ASSERT_TRUE(tree.IsValid());
+    FileScene scene;
+    scene.Add("Terrain\\ground.png", 0, RectF(0, 0, 100, 100));
+    scene.mScene.AssignObjectsToLayers();
+    auto writeOld = [&](const std::string& relative) {
+        FILE* file = std::fopen(tree.GetPath(relative).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("the old scene", file);
+        std::fclose(file);
+    };
+
+    writeOld("Scene01.zrs");
+    ASSERT_TRUE(scene.mScene.SaveSceneTo(FromNativePath(tree.GetPath("Scene01.zrs"))));
+    ASSERT_EQ(CountFiles(tree.GetPath("backups")), 1);
+    FolderListing listing;
+    ASSERT_TRUE(SearchFolder(FromNativePath(tree.GetPath("backups")) + "\\*.zrs", listing));
+    ASSERT_EQ(listing.mNames.mCount, 1);
+    EXPECT_EQ(ReadWholeFile(tree.GetPath("backups/" + listing.mNames[0])), "the old scene");
+    EXPECT_EQ(ReadWholeFile(tree.GetPath("Scene01.zrs")), Written(scene.mScene));
+
+    ASSERT_EQ(mkdir(tree.GetPath("blocked").c_str(), 0755), 0);
+    writeOld("blocked/Scene01.zrs");
+    writeOld("blocked/backups");  // a file where the folder should be
+    const std::string blocked = FromNativePath(tree.GetPath("blocked/Scene01.zrs"));
+    scene.mScene.mSceneSavedCounter = 150;
+    EXPECT_FALSE(scene.mScene.SaveSceneTo(blocked));
+    EXPECT_FALSE(scene.mScene.SaveAndReloadSceneAt(blocked));
+    EXPECT_EQ(ReadWholeFile(tree.GetPath("blocked/Scene01.zrs")), "the old scene");
+    EXPECT_EQ(scene.mScene.mSceneSavedCounter, 150);
+    EXPECT_EQ(scene.mScene.mBendObjects.mCount, 1);
+    // The same bytes again lose nothing and are written.
+    FILE* same = std::fopen(tree.GetPath("blocked/Scene01.zrs").c_str(), "wb");
+    ASSERT_NE(same, nullptr);
+    const std::string bytes = Written(scene.mScene);
+    std::fwrite(bytes.data(), 1, bytes.size(), same);
+    std::fclose(same);
+    EXPECT_TRUE(scene.mScene.SaveSceneTo(blocked));
+    EXPECT_EQ(scene.mScene.mSceneSavedCounter, 0);
+}
+
 TEST(SceneFile, EveryVersionReadsItsObjectsAndOnlyVersion3ItsScenario) {
     for (uint8_t version = 0; version <= 3; ++version) {
         SCOPED_TRACE(static_cast<int>(version));
@@ -217,8 +272,10 @@ TEST(SceneFile, RefusedFilesLeaveTheSceneAsItWas) {
         {"a later version", 4, 2, false, 1},
         {"the highest version byte", 255, 2, false, 1},
         {"a negative object count", 3, -1, false, 1},
-        {"a count beyond the records", 0, 1000000000, true, 2},
-        {"no objects", 1, 0, true, 0},
+        {"a count beyond the records", 0, 1000000000, false, 1},
+        {"a count beyond the records of a current file", 3, 3, false, 1},
+        {"bytes left over after the last record", 1, 0, false, 1},
+        {"the records it counts", 1, 2, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,23 +307,35 @@ TEST(SceneFile, RefusedFilesLeaveTheSceneAsItWas) {
     EXPECT_EQ(target.mScene.mBendObjects.mCount, 2);
 }
 
-TEST(SceneFile, AMissingOrEmptyFileLoadsNoObjectsAndKeepsTheScenario) {
+TEST(SceneFile, AMissingFileLoadsNoObjectsAndKeepsTheScenarioAndAnEmptyOneIsRefused) {
     test::TempDataTree tree;
     ASSERT_TRUE(tree.IsValid());
     FILE* empty = std::fopen(tree.GetPath("empty.zrs").c_str(), "wb");
     ASSERT_NE(empty, nullptr);
     std::fclose(empty);
-    for (const char* name : {"missing.zrs", "empty.zrs"}) {
+    ASSERT_EQ(mkdir(tree.GetPath("folder.zrs").c_str(), 0777), 0);
+    struct Case {
+        const char* name;
+        bool loads;
+        int32_t objects;
+    } cases[] = {{"missing.zrs", true, 0}, {"empty.zrs", false, 1}, {"folder.zrs", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FileScene target;
         target.Add("Terrain\\old.png", 0, RectF(0, 0, 1, 1));
         target.mScenario.AddRobot("kept.robot");
-        EXPECT_TRUE(target.mScene.LoadSceneFrom(FromNativePath(tree.GetPath(name)))) << name;
-        EXPECT_EQ(target.mScene.mBendObjects.mCount, 0) << name;
+        const std::string path = FromNativePath(tree.GetPath(c.name));
+        EXPECT_EQ(target.mScene.LoadSceneFrom(path), c.loads);
+        EXPECT_EQ(target.mScene.mBendObjects.mCount, c.objects);
         EXPECT_EQ(target.RobotNames(), std::vector<std::string>{"kept.robot"});
+        // A refused file is named for the frame to show.
+        EXPECT_EQ(target.mScene.mRefusedSceneFile, c.loads ? std::string() : path);
     }
 }
 
-TEST(SceneFile, EveryCutOfASmallFileReadsWithoutHarm) {
+// Cut anywhere, a file is refused and the scene and its scenario stay as they
+// were; only the whole file replaces them.
+TEST(SceneFile, EveryCutOfASmallFileIsRefusedAndKeepsTheScene) {
     FileScene source;
     source.Add("Terrain\\a.png", 0, RectF(0, 0, 64, 32));
     source.Add("Terrain\\b.png", 1, RectF(5, 5, 10, 10));
@@ -280,23 +349,25 @@ TEST(SceneFile, EveryCutOfASmallFileReadsWithoutHarm) {
         ByteStream cut;
         LoadPrefix(file, n, cut);
         FileScene target;
-        EXPECT_TRUE(ReadSceneFile(target.mScene, cut)) << n;
-        EXPECT_LE(target.mScene.mBendObjects.mCount, 2) << n;
-        EXPECT_LE(target.mScenario.GetRobotsCount(), kMaxScenarioRobots) << n;
-        if (n == file.mSize) {
+        BendObject* old = target.Add("Terrain\\old.png", 2, RectF(0, 0, 1, 1));
+        target.mScenario.AddRobot("kept.robot");
+        const bool whole = n == file.mSize;
+        EXPECT_EQ(ReadSceneFile(target.mScene, cut), whole) << n;
+        if (whole) {
             EXPECT_EQ(target.Names(), source.Names());
             ASSERT_EQ(target.mScenario.GetRobotsCount(), 1);
             EXPECT_EQ(target.mScenario.mRobots[0]->mY, 8.0f);
+        } else {
+            ASSERT_EQ(target.mScene.mBendObjects.mCount, 1) << n;
+            EXPECT_EQ(target.mScene.mBendObjects[0], old) << n;
+            EXPECT_EQ(target.RobotNames(), std::vector<std::string>{"kept.robot"}) << n;
         }
     }
 }
 
 TEST(SceneFile, RefreshMakesLoadedTerrainCollideLitAndGivesItsPictureParticles) {
     test::ToyWorld world;
-    test::PicturePixels slab(256, 64);
-    slab.Fill(0, 0, 256, 64, 90, 70, 50, 255);
-    ASSERT_TRUE(world.mPictures.Tree().WritePicture("Terrain\\slab.png", slab));
-    ASSERT_TRUE(world.UsePictures({}));
+    ASSERT_TRUE(UseSlabPicture(world));
     Scenario scenario;
     Scene& scene = world.mScene;
     scene.mCurrentScenario = &scenario;
@@ -333,4 +404,62 @@ TEST(SceneFile, RefreshMakesLoadedTerrainCollideLitAndGivesItsPictureParticles) 
     ASSERT_NE(ground->mCurrentTexture, nullptr);
     EXPECT_NE(ground->mCurrentTexture->FindLinkedParticles(&scene), nullptr);
     EXPECT_EQ(scene.mParticleSystems.mCount, 1);
+}
+
+// A terrain object whose handles a file puts at 1e30 (or NaN): the handles
+// are held within the terrain's reach, and the object loads and refreshes
+// within a small memory bound, its fill's cells only those it fills.
+TEST(SceneFile, AnObjectOfHugeCoordinatesLoadsWithinASmallMemoryBound) {
+    test::ToyWorld world;
+    ASSERT_TRUE(UseSlabPicture(world));
+    Scene& scene = world.mScene;
+    Scenario scenario;
+    scene.mCurrentScenario = &scenario;
+    scene.mLayers.ResetDefaults();
+
+    FileScene source;
+    BendObject* huge = source.Add("Terrain\\slab.png", -6, RectF(0, 0, 256, 64));
+    const float kNaN = std::nanf("");
+    huge->mGrid.mEdges[kBendEdgeTop].mStart = VectorF(-1e30f, -1e30f);
+    huge->mGrid.mEdges[kBendEdgeTop].mEnd = VectorF(1e30f, -1e30f);
+    huge->mGrid.mEdges[kBendEdgeRight].mStart = VectorF(1e30f, -1e30f);
+    huge->mGrid.mEdges[kBendEdgeRight].mEnd = VectorF(1e30f, 1e30f);
+    huge->mGrid.mEdges[kBendEdgeBottom].mStart = VectorF(1e30f, 1e30f);
+    huge->mGrid.mEdges[kBendEdgeBottom].mEnd = VectorF(-1e30f, 1e30f);
+    huge->mGrid.mEdges[kBendEdgeLeft].mStart = VectorF(-1e30f, 1e30f);
+    huge->mGrid.mEdges[kBendEdgeLeft].mEnd = VectorF(-1e30f, -1e30f);
+    huge->mGrid.mEdges[kBendEdgeLeft].mStartVector = VectorF(kNaN, 3.4e38f);
+    source.mScene.AssignObjectsToLayers();
+    ByteStream file;
+    WriteSceneFile(source.mScene, file);
+    RewindForReading(file);
+    // The same object of ordinary size first, so that the scene's own grids
+    // are made before the memory is measured.
+    FileScene ordinary;
+    ordinary.Add("Terrain\\slab.png", -6, RectF(0, 0, 256, 64));
+    ordinary.mScene.AssignObjectsToLayers();
+    ByteStream ordinaryFile;
+    WriteSceneFile(ordinary.mScene, ordinaryFile);
+    RewindForReading(ordinaryFile);
+    ASSERT_TRUE(ReadSceneFile(scene, ordinaryFile));
+    scene.RefreshTerrainObjects();
+
+    const size_t before = mallinfo2().uordblks;
+    ASSERT_TRUE(ReadSceneFile(scene, file));
+    scene.RefreshTerrainObjects();
+    const size_t after = mallinfo2().uordblks;
+    ASSERT_EQ(scene.mBendObjects.mCount, 1);
+    const BendObject& object = *scene.mBendObjects[0];
+    for (const Bezier& edge : object.mGrid.mEdges) {
+        for (const VectorF& v : {edge.mStart, edge.mEnd, edge.mStartVector, edge.mEndVector}) {
+            EXPECT_TRUE(std::isfinite(v.mX) && std::isfinite(v.mY));
+            EXPECT_LE(std::fabs(v.mX), kMaxTerrainReach);
+            EXPECT_LE(std::fabs(v.mY), kMaxTerrainReach);
+        }
+    }
+    EXPECT_EQ(object.mGrid.mEdges[kBendEdgeTop].mStart, VectorF(-kMaxTerrainReach, -kMaxTerrainReach));
+    ASSERT_GT(object.mTriangles.mCount, 0);
+    // The fill's grid spans 512 x 512 cells; only the cells holding triangles exist.
+    EXPECT_LE(object.mFillBatch.mCells.mCapacity, object.mFillBatch.mTriangles.mCount);
+    EXPECT_LT(after > before ? after - before : 0, size_t(4) << 20) << "bytes held after the load";
 }

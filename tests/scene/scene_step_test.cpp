@@ -171,15 +171,13 @@ TEST_F(SceneStepTest, ClearRestartsTheWorldOnly) {
     for (int i = 0; i < 5; ++i) mScene.Step();
     mScene.Clear(false);
     mScene.Clear(false);
-    // Only the repopulated world is left: the thirteen test toys (without
-    // their pictures here) with ids of their own, their eleven break budgets drawn
-    // from the generator that the clear set back to its starting seed.
-    EXPECT_EQ(mScene.mToys.GetCount(), 13);
-    EXPECT_EQ(mScene.mToys.mIds.mCount, 13);
+    // Only the repopulated world is left: without their pictures here the
+    // test toys are refused, so no toy and no id is left and no break budget
+    // was drawn from the generator that the clear set back to its starting seed.
+    EXPECT_EQ(mScene.mToys.GetCount(), 0);
+    EXPECT_EQ(mScene.mToys.mIds.mCount, 0);
     EXPECT_EQ(mScene.mTick, 0);
-    RandomGenerator restarted;
-    for (int i = 0; i < 11; ++i) restarted.GetInt(4);
-    EXPECT_EQ(mScene.mRandom.mSeed, restarted.mSeed);
+    EXPECT_EQ(mScene.mRandom.mSeed, RandomGenerator().mSeed);
     EXPECT_EQ(mScene.mBendObjects.mCount, 1);
     EXPECT_EQ(mScene.mLights.mCount, 1);
     EXPECT_TRUE(mScene.mDrawOptions.mGrid);

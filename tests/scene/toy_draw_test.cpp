@@ -68,6 +68,18 @@ TEST_F(ToyDrawTest, HeadingLineRisesTenUnitsAndTurnsWithTheToy) {
     }
 }
 
+TEST_F(ToyDrawTest, PositionMarkerIsARedCrossOfTwoUnits) {
+    mToy.BuildPositionMarker();
+    const DrawBatch& batch = mToy.mBatches[kToyBatchPositionMarker];
+    ASSERT_EQ(batch.mVertices.mCount, 5);
+    EXPECT_EQ(batch.mKind, kPrimitivePoints);
+    const float want[5][2] = {{100, 50}, {102, 50}, {98, 50}, {100, 52}, {100, 48}};
+    for (int i = 0; i < 5; ++i) {
+        ExpectPoint(batch.mVertices[i], want[i][0], want[i][1]);
+        EXPECT_EQ(Packed(batch.mColors[i]), Packed(255, 0, 0, 255));
+    }
+}
+
 TEST_F(ToyDrawTest, EdgesAreMarkedByTheirLastLineContact) {
     mToy.mLineContacts.Add(LineContact(1, false));  // terrain, then a toy: red
     mToy.mLineContacts.Add(LineContact(1, true));

@@ -166,8 +166,8 @@ TEST_F(ToyTest, CachedMeshTakesEachToysCoreRadius) {
 }
 
 // A picture that cannot be loaded or yields no outline makes a toy without a
-// mesh; the scene keeps it until the small-toy pass of the next tick.
-TEST_F(ToyTest, FailedPicturesLeaveAnEmptyToyThatTheNextTickRemoves) {
+// mesh; the scene does not keep such a toy.
+TEST_F(ToyTest, FailedPicturesMakeEmptyToysThatTheSceneDoesNotKeep) {
     struct Case {
         const char* picture;
         const char* storedName;
@@ -184,13 +184,12 @@ TEST_F(ToyTest, FailedPicturesLeaveAnEmptyToyThatTheNextTickRemoves) {
     }
     EXPECT_EQ(TextureOf("Toys\\clear.png")->mPictureShapes.mCount, 0);  // a failed shape is not kept
 
+    // The scene keeps no toy of a picture that fails, and its id is free again.
     Toy* kept = Make(kToyPicture, VectorF(0, 0));
-    Toy* failed = Make("Toys\\missing.png", VectorF(0, 0));
-    ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(mScene.mToys.GetCount(), 2);
-    mScene.Step();
+    EXPECT_EQ(Make("Toys\\missing.png", VectorF(0, 0)), nullptr);
     ASSERT_EQ(mScene.mToys.GetCount(), 1);
     EXPECT_EQ(mScene.mToys[0], kept);
+    EXPECT_EQ(mScene.mToys.mIds.mCount, 1);
 }
 
 // SetDensity and SetVolumeZ rescale mass and inertia by the ratio; values of

@@ -23,7 +23,6 @@ public:
         mPresets = new ScriptPresets();
         mKinds = new ScriptKinds();
         mReady = mLua->Open() && RegisterLuaApi(*mLua, mGame);
-        mGame->mCurrentScenario = &mGame->mScenario;  // as the first frame does
     }
     ~LuaWorld() {
         delete mLua;  // the state goes first: it may still refer to the objects

@@ -1,6 +1,7 @@
 // Pictures for a test: a temporary data tree with bin/ and Textures/ beside it,
-// the working directory inside bin/ while the tree lives (pictures are opened
-// as "..\Textures\" + name), and a picture cache of its own in gImageCache, so
+// the tree's Textures/ as the folder pictures are read from, the working
+// directory inside bin/ while the tree lives (so that a test may also write
+// "..\Textures\" + name), and a picture cache of its own in gImageCache, so
 // that no picture decoded by another test is found. Everything is put back
 // when the tree goes.
 #pragma once
@@ -76,6 +77,8 @@ public:
         if (std::system(("mkdir -p '" + mTree.GetPath("bin") + "' '" + mTree.GetPath("Textures") + "'").c_str()) != 0)
             return;
         if (chdir(mTree.GetPath("bin").c_str()) != 0) return;
+        mSavedPictureFolder = GetPictureFolder();
+        SetPictureFolder(TexturesFolder());
         mSavedCache = gImageCache;
         mCache = new ImageCache();
         mValid = true;
@@ -85,6 +88,7 @@ public:
             delete mCache;
             gImageCache = mSavedCache;
         }
+        if (!mSavedPictureFolder.empty()) SetPictureFolder(mSavedPictureFolder);
         if (!mPreviousFolder.empty() && chdir(mPreviousFolder.c_str()) != 0) std::perror("chdir");
     }
     PictureTree(const PictureTree&) = delete;
@@ -160,6 +164,7 @@ private:
 
     TempDataTree mTree;
     std::string mPreviousFolder;
+    std::string mSavedPictureFolder;
     ImageCache* mSavedCache = nullptr;
     ImageCache* mCache = nullptr;
     bool mValid = false;

@@ -29,5 +29,15 @@ inline void PushMouseButton(Uint8 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
+// Mouse 0 moving to the window point (x, y).
+inline void PushMouseMotion(int x, int y) {
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&e);
+}
+
 }  // namespace test
 }  // namespace ZRK

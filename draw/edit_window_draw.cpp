@@ -48,6 +48,12 @@ void Renderer::DrawEditWindow(EditWindow* window, Scene& scene, int32_t alpha) {
     if (!window->mNative) {
         EnsureTexture(window->mPageTexture);
         SubmitBatch(window->mBatches[kEditBatchPage], false, alpha);
+    } else if (window->mKind == kEditWindowRobotEditor) {
+        // The contents set cameras of their own; the frame is drawn through
+        // the window's camera again.
+        const RectF windowCamera = GetCamera();
+        DrawRobotEditorContents(window, scene, alpha);
+        SetCamera(windowCamera, 0.0f);
     }
     DrawBatch& frame = window->mBatches[kEditBatchFrame];
     EnsureTexture(frame.mTexture);
