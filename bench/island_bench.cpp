@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
             start.Restore(world.mScene);
             const auto begin = std::chrono::steady_clock::now();
             passes[s] = RunVelocityPassesInParts(island.data(), static_cast<int32_t>(island.size()), parts[s]);
-            times[s].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            times[s].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
             hashes[s] = HashState(world.mScene);
         }
     }

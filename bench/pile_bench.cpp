@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
         } else if (std::atoi(argv[i]) > 0) {
             toyCounts.push_back(std::atoi(argv[i]));
         } else {
-            std::printf("usage: pile_bench [--ticks N] [--settings off,1,all,<threads>] [--side-by-side] [toy count ...]\n");
+            std::printf(
+                "usage: pile_bench [--ticks N] [--settings off,1,all,<threads>] [--side-by-side] [toy count ...]\n");
             return 1;
         }
     }

@@ -160,7 +160,8 @@ __attribute__((always_inline)) inline bool CollisionGrid::CellPointOf(VectorF po
            CellCoord(point.mY, mOriginY, mCellShift, cell.mY);
 }
 
-__attribute__((always_inline)) inline bool CollisionGrid::BlockOfCells(const CellPoint& a, const CellPoint& b, CellBlock& block) const {
+__attribute__((always_inline)) inline bool CollisionGrid::BlockOfCells(const CellPoint& a, const CellPoint& b,
+                                                                       CellBlock& block) const {
     block.mSingleCell = a.mX == b.mX && a.mY == b.mY;
     int64_t loX = a.mX < b.mX ? a.mX : b.mX, hiX = a.mX < b.mX ? b.mX : a.mX;
     int64_t loY = a.mY < b.mY ? a.mY : b.mY, hiY = a.mY < b.mY ? b.mY : a.mY;
@@ -409,9 +410,9 @@ inline bool CollisionGrid::AcceptsToy(const Toy* hit, const Toy* caster, const R
 // inner, the cell index stepping by a row), each cell's terrain entries and
 // then its toy entries, in the order of the cells' lists. An entry names the
 // data of its edge's object, so that the caster's own edges are passed over
-// without looking at them; a terrain edge carries the box the segment test
-// compares first. The segment tests of a cast are counted as they run and
-// reach the statistics once.
+// without looking at them, the whole run of them in a cell at one step; a
+// terrain edge carries the box the segment test compares first. The segment
+// tests of a cast are counted as they run and reach the statistics once.
 
 int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactRecord* out, int32_t room,
                                    int32_t outlineIndex, bool testTerrain, bool testToys, const BendObject* excluded,
@@ -475,9 +476,13 @@ int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, Vector
                 }
             }
             if (testToys) {
-                for (int32_t e = mToyLists.mCellHeads[cell]; e >= 0; e = toyEntries[e].mNextInCell) {
+                for (int32_t e = mToyLists.mCellHeads[cell], next; e >= 0; e = next) {
                     const GridCellEntry& entry = toyEntries[e];
-                    if (entry.mOwner == caster) continue;  // its own edge (or no toy)
+                    next = entry.mNextInCell;
+                    if (entry.mOwner == caster) {
+                        next = entry.mAfterRun;  // its own edges (or no toy's), all at once
+                        continue;
+                    }
                     const int32_t link = entry.mLink;
                     ToyEdge* edge = &mToyEdges[link];
                     const Toy* hit = edge->mToy;
@@ -628,9 +633,13 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
                 }
             }
             if (testToys) {
-                for (int32_t e = mToyLists.mCellHeads[cell]; e >= 0; e = toyEntries[e].mNextInCell) {
+                for (int32_t e = mToyLists.mCellHeads[cell], next; e >= 0; e = next) {
                     const GridCellEntry& entry = toyEntries[e];
-                    if (entry.mOwner == caster) continue;  // its own edge (or no toy)
+                    next = entry.mNextInCell;
+                    if (entry.mOwner == caster) {
+                        next = entry.mAfterRun;  // its own edges (or no toy's), all at once
+                        continue;
+                    }
                     const int32_t link = entry.mLink;
                     ToyEdge* edge = &mToyEdges[link];
                     if (!AcceptsToy(edge->mToy, caster, key)) continue;

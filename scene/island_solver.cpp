@@ -116,7 +116,8 @@ bool AddToyRows(Array<SolverRow>& rows, Toy& toy, const PhysicsSettings& setting
                 row.mTermA = (toy.mDeformMotion[k] * toy.mElasticity) * toy.mInvDt;
                 if (row.mKind == kRowPointTerrain && toy.mAllowElasticDeform && k < toy.mMesh.mVertexVelocity.mCount) {
                     row.mElasticTerm = 1;
-                    row.mTermB = (toy.mMesh.mVertexVelocity[k] * toy.mMesh.EDFrequency.mFrequency).Rotated(toy.mOrientation);
+                    row.mTermB =
+                        (toy.mMesh.mVertexVelocity[k] * toy.mMesh.EDFrequency.mFrequency).Rotated(toy.mOrientation);
                 }
             }
             if (!rows.Add(row)) return false;
@@ -160,7 +161,8 @@ bool AddToyRows(Array<SolverRow>& rows, Toy& toy, const PhysicsSettings& setting
 }
 
 // One response of a pass; true when it did work.
-inline bool RunRow(SolverRow& row, bool firstPass, const PhysicsSettings& settings, float& maxApproach) {
+__attribute__((always_inline)) inline bool RunRow(SolverRow& row, bool firstPass, const PhysicsSettings& settings,
+                                                  float& maxApproach) {
     Toy& a = *row.mA;
     VectorF scratchB;
     switch (row.mKind) {

@@ -8,6 +8,7 @@
 // order, bit for bit, and the same counts of segment tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -257,7 +258,8 @@ public:
             const VectorF p1 = points[WrapOutlineIndex(i + 1, count)];
             const int32_t start = out.mCount;
             int32_t room = out.mCapacity - start;
-            int32_t found = CastSegment(caster, p0, p1, out.mItems + start, room, i, testTerrain, testToys, excluded, key);
+            int32_t found =
+                CastSegment(caster, p0, p1, out.mItems + start, room, i, testTerrain, testToys, excluded, key);
             if (found > room) {
                 const int64_t needed = int64_t(start) + found;
                 const int64_t stepped = int64_t(out.mCapacity) + (out.mGrowBy > 0 ? out.mGrowBy : 1);
@@ -314,7 +316,8 @@ public:
                         VectorF point;
                         float t;
                         if (!(Cross(segment->mEnd - segment->mStart, d) > 0.0f)) {
-                            if (leftTerrain && CrossSegmentsWalk(p0, p1, segment->mStart, segment->mEnd, point, t, mTests))
+                            if (leftTerrain &&
+                                CrossSegmentsWalk(p0, p1, segment->mStart, segment->mEnd, point, t, mTests))
                                 *leftTerrain = true;
                             continue;
                         }
@@ -511,6 +514,25 @@ private:
     int mKeyPlace = 0;
 };
 
+// Every cell's list holds each object's entries side by side, and the first
+// entry of each run names the entry after the run.
+void ExpectRunsKnowWhatFollows(const GridCellLists& lists) {
+    for (int32_t cell = 0; cell < lists.mCellCount; ++cell) {
+        std::vector<int32_t> entries;
+        for (int32_t e = lists.mCellHeads[cell]; e >= 0; e = lists.mEntries[e].mNextInCell) entries.push_back(e);
+        std::vector<const void*> seen;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const GridCellEntry& entry = lists.mEntries[entries[i]];
+            if (i > 0 && lists.mEntries[entries[i - 1]].mOwner == entry.mOwner) continue;
+            ASSERT_EQ(std::count(seen.begin(), seen.end(), entry.mOwner), 0) << "cell " << cell;
+            seen.push_back(entry.mOwner);
+            size_t after = i + 1;
+            while (after < entries.size() && lists.mEntries[entries[after]].mOwner == entry.mOwner) ++after;
+            ASSERT_EQ(entry.mAfterRun, after < entries.size() ? entries[after] : -1) << "cell " << cell;
+        }
+    }
+}
+
 void ExpectSameRecords(const ContactRecord* a, const ContactRecord* b, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(ContactRecord)), 0) << "record " << i;
@@ -547,7 +569,8 @@ TEST(GridCastWalk, SegmentAndPolylineCastsFindTheWalksCrossingsInItsOrder) {
             const int32_t found =
                 world.mGrid.CastSegment(caster, p0, p1, mine.data(), room, index, terrain, toys, excluded, key);
             const Tests tests = counter.Read();
-            ASSERT_EQ(found, walk.CastSegment(caster, p0, p1, theirs.data(), room, index, terrain, toys, excluded, key));
+            ASSERT_EQ(found,
+                      walk.CastSegment(caster, p0, p1, theirs.data(), room, index, terrain, toys, excluded, key));
             ExpectSameRecords(mine.data(), theirs.data(), 8);
             ExpectSameTests(tests, walk.mTests);
         }
@@ -653,4 +676,87 @@ TEST(GridCastWalk, CellsOfCoordinatesMatchTheWalk) {
             EXPECT_EQ(grid.CellIndexOf(VectorF(x, y)), inside ? int32_t(cx) + (int32_t(cy) << grid.mXBits) : -1)
                 << x << " " << y;
         }
+}
+
+// Toys moved and filed again, taken out and put back, in random order: the
+// runs of every cell keep knowing what follows them, and the casts keep
+// finding what the walk finds.
+TEST(GridCastWalk, RunsStayRightAsToysAreFiledAgainAndTakenOut) {
+    for (uint32_t seed = 201; seed <= 208; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomGrid world(seed);
+        world.Build();
+        Walk walk(world.mGrid);
+        for (int round = 0; round < 40; ++round) {
+            Toy& toy = *world.mToys[size_t(world.Int(0, int(world.mToys.size()) - 1))];
+            const int action = world.Int(0, 2);
+            if (action == 0 || !toy.mGrid) {
+                // Moved by a step and filed again (or filed afresh).
+                const VectorF step(world.Uniform(-9, 9), world.Uniform(-9, 9));
+                for (int32_t k = 0; k <= toy.mWorldPoints.mCount; ++k)
+                    toy.mWorldPoints.mItems[k] = toy.mWorldPoints.mItems[k] + step;
+                if (toy.mGrid)
+                    world.mGrid.RefileToy(&toy);
+                else
+                    world.mGrid.AddToy(&toy);
+            } else {
+                world.mGrid.RemoveToy(&toy);
+            }
+            ExpectRunsKnowWhatFollows(world.mGrid.mToyLists);
+            ExpectRunsKnowWhatFollows(world.mGrid.mTerrainLists);
+            for (int cast = 0; cast < 30; ++cast) {
+                const VectorF p0 = world.Point();
+                const VectorF p1 = world.End(p0);
+                Toy* caster = world.Caster();
+                ToyEdge *mine = nullptr, *theirs = nullptr;
+                GridSegment *mySegment = nullptr, *theirSegment = nullptr;
+                VectorF myPoint(1, 1), theirPoint(1, 1);
+                EXPECT_EQ(world.mGrid.CastNearest(p0, p1, caster, nullptr, &myPoint, nullptr, &mySegment, &mine),
+                          walk.CastNearest(p0, p1, caster, nullptr, &theirPoint, nullptr, &theirSegment, &theirs,
+                                           nullptr));
+                EXPECT_EQ(mine, theirs);
+                EXPECT_EQ(mySegment, theirSegment);
+                EXPECT_EQ(std::memcmp(&myPoint, &theirPoint, sizeof(VectorF)), 0);
+                ContactRecord a[6], b[6];
+                std::memset(static_cast<void*>(a), 0, sizeof(a));
+                std::memset(static_cast<void*>(b), 0, sizeof(b));
+                ASSERT_EQ(world.mGrid.CastSegment(caster, p0, p1, a, 6, 0, true, true, nullptr, nullptr),
+                          walk.CastSegment(caster, p0, p1, b, 6, 0, true, true, nullptr, nullptr));
+                ExpectSameRecords(a, b, 6);
+            }
+        }
+    }
+}
+
+// Objects filed whole, their links in any order and into any cells, and
+// taken out whole, link by link: whatever entry of a run leaves first, the
+// runs keep knowing what follows them.
+TEST(GridCastWalk, RunsStayRightWhicheverEntryLeavesFirst) {
+    std::mt19937 random(9);
+    GridCellLists lists;
+    ASSERT_TRUE(lists.Init(12));
+    const int kObjects = 6, kLinks = 5;
+    int tags[kObjects];
+    int32_t objects[kObjects];
+    bool filed[kObjects] = {};
+    for (int i = 0; i < kObjects; ++i) {
+        objects[i] = lists.AddObject(&tags[i]);
+        ASSERT_TRUE(lists.AddLinks(objects[i], kLinks));
+    }
+    for (int round = 0; round < 600; ++round) {
+        const int i = int(random() % kObjects);
+        if (filed[i]) {
+            ASSERT_TRUE(lists.UnlinkObject(objects[i]));
+        } else {
+            std::vector<int32_t> links;
+            for (int32_t l = lists.mObjects[objects[i]].mFirstLink; l >= 0; l = lists.mLinks[l].mNext)
+                links.push_back(l);
+            std::shuffle(links.begin(), links.end(), random);
+            for (int32_t link : links)
+                for (int32_t cell = 0; cell < 12; ++cell)
+                    if (random() % 3 == 0) ASSERT_TRUE(lists.AddEntry(link, cell, &tags[i]));
+        }
+        filed[i] = !filed[i];
+        ExpectRunsKnowWhatFollows(lists);
+    }
 }
