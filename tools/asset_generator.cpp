@@ -8,7 +8,8 @@
 // The output is committed under data/Textures, data/Scenes, data/Robots and data/Editor; run the
 // generator again only after changing it, and commit what it writes. Glyphs come from
 // DejaVu Sans Mono Bold, rendered with FreeType (a second argument may name another font
-// file).
+// file). When the robots or their pictures changed, draw their thumbnails again with
+// data/bin/robot_thumbnails (tools/robot_thumbnails.cpp).
 #include <IL/il.h>
 
 #include <cstdio>
