@@ -480,7 +480,7 @@ int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, Vector
                     const GridCellEntry& entry = toyEntries[e];
                     next = entry.mNextInCell;
                     if (entry.mOwner == caster) {
-                        next = entry.mAfterRun;  // its own edges (or no toy's), all at once
+                        next = toyEntries[entry.mRunLast].mNextInCell;  // its own edges (or no toy's), all at once
                         continue;
                     }
                     const int32_t link = entry.mLink;
@@ -637,7 +637,7 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
                     const GridCellEntry& entry = toyEntries[e];
                     next = entry.mNextInCell;
                     if (entry.mOwner == caster) {
-                        next = entry.mAfterRun;  // its own edges (or no toy's), all at once
+                        next = toyEntries[entry.mRunLast].mNextInCell;  // its own edges (or no toy's), all at once
                         continue;
                     }
                     const int32_t link = entry.mLink;

@@ -126,9 +126,11 @@ bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
     entry.mOwner = owner;
     entry.mPrevInCell = -1;
     entry.mNextInCell = mCellHeads[cell];
-    // The new first entry of its object's run, or of a run of its own.
+    // The new first entry of its object's run, or a run of its own. Entries
+    // leave only with their whole object, so what an entry knows of its run
+    // stays true.
     const int32_t head = entry.mNextInCell;
-    entry.mAfterRun = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mAfterRun : head;
+    entry.mRunLast = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mRunLast : index;
     if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = index;
     mCellHeads[cell] = index;
     entry.mNextOfLink = mLinks[link].mFirstEntry;
@@ -137,28 +139,9 @@ bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
     return true;
 }
 
-void GridCellLists::KeepRunsAround(int32_t e) {
-    const GridCellEntry& entry = mEntries[e];
-    const int32_t before = entry.mPrevInCell;
-    const int32_t after = entry.mNextInCell;
-    if (before >= 0 && mEntries[before].mOwner == entry.mOwner) return;  // not the first of its run
-    const bool runGoesOn = after >= 0 && mEntries[after].mOwner == entry.mOwner;
-    if (runGoesOn) mEntries[after].mAfterRun = entry.mAfterRun;
-    if (before < 0) return;
-    // The run before now ends at `after`, or takes in the run it meets there.
-    int32_t first = before;
-    while (mEntries[first].mPrevInCell >= 0 && mEntries[mEntries[first].mPrevInCell].mOwner == mEntries[before].mOwner)
-        first = mEntries[first].mPrevInCell;
-    if (!runGoesOn && after >= 0 && mEntries[after].mOwner == mEntries[before].mOwner)
-        mEntries[first].mAfterRun = mEntries[after].mAfterRun;
-    else
-        mEntries[first].mAfterRun = after;
-}
-
 void GridCellLists::UnlinkEntries(int32_t link) {
     int32_t e = mLinks[link].mFirstEntry;
     while (e >= 0) {
-        KeepRunsAround(e);
         GridCellEntry& entry = mEntries[e];
         int32_t next = entry.mNextOfLink;
         if (entry.mPrevInCell >= 0)
@@ -169,7 +152,7 @@ void GridCellLists::UnlinkEntries(int32_t link) {
         entry.mLink = -1;
         entry.mCell = -1;
         entry.mOwner = nullptr;
-        entry.mAfterRun = -1;
+        entry.mRunLast = -1;
         entry.mPrevInCell = -1;
         entry.mNextInCell = -1;
         entry.mNextOfLink = mEntryFreeHead;

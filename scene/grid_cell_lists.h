@@ -15,16 +15,17 @@ namespace ZRK {
 // One (edge, cell) pair. Free entries are chained through mNextOfLink.
 //
 // An object's entries in a cell lie side by side in the cell's list (an
-// object is filed whole, at the front, and unfiled whole): a run. The first
-// entry of a run knows the entry after the run, so that a cast passes over
-// the caster's own edges at one step.
+// object is filed whole, at the front, and unfiled whole): a run. Each entry
+// knows the last entry of its run from its filing on (entries leave only with
+// their whole object), so that a cast passes over the caster's own edges at
+// one step.
 struct GridCellEntry {
     int32_t mLink;
     int32_t mPrevInCell;
     int32_t mNextInCell;
     int32_t mNextOfLink;
     int32_t mCell;
-    int32_t mAfterRun;  // first entry of a run: the entry after its run (-1 none); others: unused
+    int32_t mRunLast;   // the last entry of its object's run in the cell
     void* mOwner;       // the data of the link's object, so that a cast tells whose edge it is from the cell's list
 };
 
@@ -118,8 +119,6 @@ private:
     bool GrowLinks(int32_t atLeast);
     bool GrowObjects();
     void UnlinkEntries(int32_t link);
-    // Before entry e leaves its cell: the runs' first entries keep knowing what follows them.
-    void KeepRunsAround(int32_t e);
     void FreeAll();
 };
 
