@@ -25,6 +25,8 @@ namespace ZRK {
 // loop pays only when its serial run takes a millisecond or so:
 // heavy bodies (casts of a whole outline, dents, an island's velocity passes);
 const int32_t kParallelMinimum = 64;
+// heavy bodies with a team of two threads;
+const int32_t kParallelMinimumTwoThreads = 256;
 // light bodies (one sweep over a toy's outline or contacts, about a microsecond);
 const int32_t kParallelMinimumLight = 1024;
 // light bodies of a loop that follows another loop at once, while the team's
