@@ -248,9 +248,9 @@ int32_t GetParallelThreadCount() {
 bool UseParallelLoop(int32_t n, int32_t minimum) {
     if (n < minimum || n < 2 || !gPhysicsSettings || gPhysicsSettings->mParallelism == 0 || tInsideLoop) return false;
     const int32_t threads = GetParallelThreadCount();
-    // A second thread at best halves a heavy loop, while the toys it stepped
-    // come back to the calling core's cache in the serial work that follows.
-    if (threads == 2 && minimum == kParallelMinimum && n < kParallelMinimumTwoThreads) return false;
+    // A second thread at best halves a loop, while the toys it stepped come
+    // back to the calling core's cache in the serial work that follows.
+    if (threads == 2 && n < kParallelMinimumTwoThreads) return false;
     return threads > 1;
 }
 

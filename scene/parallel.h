@@ -25,8 +25,6 @@ namespace ZRK {
 // loop pays only when its serial run takes a millisecond or so:
 // heavy bodies (casts of a whole outline, dents, an island's velocity passes);
 const int32_t kParallelMinimum = 64;
-// heavy bodies with a team of two threads;
-const int32_t kParallelMinimumTwoThreads = 256;
 // light bodies (one sweep over a toy's outline or contacts, about a microsecond);
 const int32_t kParallelMinimumLight = 1024;
 // light bodies of a loop that follows another loop at once, while the team's
@@ -34,6 +32,8 @@ const int32_t kParallelMinimumLight = 1024;
 const int32_t kParallelMinimumFollowing = 128;
 // bodies of a few arithmetic operations.
 const int32_t kParallelMinimumTiny = 4096;
+// With a team of two threads, no loop of fewer objects goes to the team.
+const int32_t kParallelMinimumTwoThreads = 256;
 // The fewest objects of one chunk: a few of a heavy loop, whose chunks are
 // claimed one by one so that a worker that loses its core in the middle of
 // one holds back as little as possible; more of a light one.
