@@ -25,6 +25,7 @@
 
 using namespace ZRK;
 using ZRK::test::ToyWorld;
+using ZRK::test::LargestIsland;
 
 namespace {
 
@@ -79,17 +80,6 @@ uint64_t HashState(Scene& scene) {
         hash *= 1099511628211ull;
     }
     return hash;
-}
-
-std::vector<Toy*> LargestIsland(ToyList& list) {
-    std::vector<Toy*> best;
-    for (int32_t k = 0; k < list.mIslandCount; ++k) {
-        std::vector<Toy*> toys;
-        for (int32_t node = list.mIslands.mBucketHeads[k]; node >= 0; node = list.mIslands.mNodes[node].mNext)
-            toys.push_back(list.mIslandToys[node]);
-        if (toys.size() > best.size()) best = toys;
-    }
-    return best;
 }
 
 }  // namespace

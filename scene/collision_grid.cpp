@@ -87,6 +87,14 @@ VectorF Arm(const VectorF& point, const VectorF& position) {
     return VectorF(-r.mY, r.mX);
 }
 
+// The entry from e on in its cell's list whose edge is not the caster's (nor,
+// for no caster, of no toy's): the caster's own entries passed over a run at
+// a time; -1 when none is left.
+inline int32_t OtherOwnersEntry(const GridCellEntry* entries, int32_t e, const void* caster) {
+    while (e >= 0 && entries[e].mOwner == caster) e = entries[entries[e].mRunLast].mNextInCell;
+    return e;
+}
+
 }  // namespace
 
 // The segment tests of one cast, counted as the statistics count them and
@@ -476,14 +484,9 @@ int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, Vector
                 }
             }
             if (testToys) {
-                for (int32_t e = mToyLists.mCellHeads[cell], next; e >= 0; e = next) {
-                    const GridCellEntry& entry = toyEntries[e];
-                    next = entry.mNextInCell;
-                    if (entry.mOwner == caster) {
-                        next = toyEntries[entry.mRunLast].mNextInCell;  // its own edges (or no toy's), all at once
-                        continue;
-                    }
-                    const int32_t link = entry.mLink;
+                for (int32_t e = OtherOwnersEntry(toyEntries, mToyLists.mCellHeads[cell], caster); e >= 0;
+                     e = OtherOwnersEntry(toyEntries, toyEntries[e].mNextInCell, caster)) {
+                    const int32_t link = toyEntries[e].mLink;
                     ToyEdge* edge = &mToyEdges[link];
                     const Toy* hit = edge->mToy;
                     if (!AcceptsToy(hit, caster, key)) continue;
@@ -633,14 +636,9 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
                 }
             }
             if (testToys) {
-                for (int32_t e = mToyLists.mCellHeads[cell], next; e >= 0; e = next) {
-                    const GridCellEntry& entry = toyEntries[e];
-                    next = entry.mNextInCell;
-                    if (entry.mOwner == caster) {
-                        next = toyEntries[entry.mRunLast].mNextInCell;  // its own edges (or no toy's), all at once
-                        continue;
-                    }
-                    const int32_t link = entry.mLink;
+                for (int32_t e = OtherOwnersEntry(toyEntries, mToyLists.mCellHeads[cell], caster); e >= 0;
+                     e = OtherOwnersEntry(toyEntries, toyEntries[e].mNextInCell, caster)) {
+                    const int32_t link = toyEntries[e].mLink;
                     ToyEdge* edge = &mToyEdges[link];
                     if (!AcceptsToy(edge->mToy, caster, key)) continue;
                     if (!FirstTestOfLink(mToyLists, link, stamped, toyStamps)) continue;

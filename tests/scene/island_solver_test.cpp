@@ -14,6 +14,7 @@
 
 using namespace ZRK;
 using ZRK::test::ToyWorld;
+using ZRK::test::LargestIsland;
 
 namespace {
 
@@ -42,18 +43,6 @@ void BuildHeap(ToyWorld& world, int toys = 14, int columns = 3, int ticks = 160)
     world.mScene.AddJointBetweenToys(made[0], made[0]->WorldToLocal(middle), made[1], FastName("pin"), nullptr,
                                      made[1]->WorldToLocal(middle), false, false, false);
     world.Steps(ticks);
-}
-
-// The largest island's toys in solve order.
-std::vector<Toy*> LargestIsland(ToyList& list) {
-    std::vector<Toy*> best;
-    for (int32_t k = 0; k < list.mIslandCount; ++k) {
-        std::vector<Toy*> toys;
-        for (int32_t node = list.mIslands.mBucketHeads[k]; node >= 0; node = list.mIslands.mNodes[node].mNext)
-            toys.push_back(list.mIslandToys[node]);
-        if (toys.size() > best.size()) best = toys;
-    }
-    return best;
 }
 
 // The passes as the velocity solver describes them: every toy of the island
