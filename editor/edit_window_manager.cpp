@@ -407,10 +407,12 @@ bool EditWindowManager::AnyVisible() const {
     return false;
 }
 
-void EditWindowManager::RenderPagesToTextures() {
-    if (!mWebCore) return;
+bool EditWindowManager::RenderPagesToTextures() {
+    mPageChanged = false;
+    if (!mWebCore) return false;
     for (EditWindow* window : mWindows)
-        if (window->mVisible) window->RenderToTexture();
+        if (window->mVisible && window->RenderToTexture()) mPageChanged = true;
+    return mPageChanged;
 }
 
 void EditWindowManager::GetDrawOrder(Array<EditWindowDrawItem>& items) const {

@@ -50,6 +50,7 @@ public:
     int32_t mGrabbed = 0;                // the window being resized
     bool mHelpShown = false;
     int32_t mKeyFocus = -1;              // the window a key gave the focus; it keeps it until the mouse moves
+    bool mPageChanged = false;           // this frame copied a page that had changed
 
     EditWindowManager();
     // Deletes every window, last first, then the core.
@@ -142,8 +143,9 @@ public:
     // Applies the layout that the stream holds, as LoadWindowsLayout does.
     void ApplyWindowsLayout(ByteStream& stream);
 
-    // Every visible window copies its page into its texture (with a core).
-    void RenderPagesToTextures();
+    // Every visible window copies its page into its texture (with a core);
+    // whether any page had changed.
+    bool RenderPagesToTextures();
     // The windows to draw, in order, with their alpha: none while all are
     // hidden; every window but the focused one in list order (120 while one
     // has the focus, else 255), then the focused one at 255.

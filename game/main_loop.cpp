@@ -1,6 +1,8 @@
 // One pass of the main loop: events, quitting, the first pass's context and
 // loading screen, full screen, window sizes, the delayed video-mode change, the
-// frame's work inside the exception guard, and rendering.
+// frame's work inside the exception guard, rendering, and a wait for the next
+// tick when the frame has nothing more to show before it.
+#include <cmath>
 #include <exception>
 
 #include "draw/hud.h"
@@ -65,6 +67,7 @@ bool ZRKGame::RunPass(int* exitCode) {
         if (answer == kIdRetry || answer == kIdIgnore) return false;
     }
 
+    mWindowManager.mPageChanged = false;
     if (mCaptureFrames) {
         const std::string frameFile = GetRecordFrameFileName();
         if (!gRenderer->RenderFrame(this, false, false, frameFile, false, &mWindowManager))
@@ -80,7 +83,25 @@ bool ZRKGame::RunPass(int* exitCode) {
         DrawLuaMessages();
         gRenderer->RenderFrame(this, mEscapeHoldCounter != 0, mVideoModePending, std::string(), true, &mWindowManager);
     }
+    WaitForNextTick();
     return true;
+}
+
+void ZRKGame::WaitForNextTick() {
+    const Uint32 wait = GetWaitForNextTickMs(SDL_GetTicks());
+    if (wait > 0) SDL_Delay(wait);
+}
+
+unsigned int ZRKGame::GetWaitForNextTickMs(unsigned int now) const {
+    // Captured frames each take their ticks at once, and a page that has just
+    // changed may change again before the tick: those frames go on at once.
+    if (mCaptureFrames || mWindowManager.mPageChanged || mPhysicsFrequency <= 0 || now < mLastTicks) return 0;
+    const float tickMs = 1000.0f / static_cast<float>(mPhysicsFrequency);
+    const float due = tickMs - (mTimeAccumulatorMs + static_cast<float>(now - mLastTicks));
+    // Whole milliseconds rounded up: a frame before the tick would show
+    // nothing new. The next frame's time step counts the time as ever.
+    if (!(due > 0.0f) || due > tickMs) return 0;
+    return static_cast<unsigned int>(std::ceil(due));
 }
 
 void ZRKGame::DrawLuaMessages() { DrawLuaOutputLines(*this, gLuaManager, mWindowHeight); }

@@ -109,6 +109,12 @@ public:
 
     // One pass of the main loop; false when the loop ends, with the exit code.
     bool RunPass(int* exitCode);
+    // At the end of a pass: sleeps until the next tick is due, unless frames
+    // are captured or a page changed in this frame.
+    void WaitForNextTick();
+    // How long WaitForNextTick sleeps at SDL tick count `now`, in whole
+    // milliseconds (rounded up); 0 for no wait.
+    unsigned int GetWaitForNextTickMs(unsigned int now) const;
     // Rebuilds the Lua output batch from the Lua host's output lines, above
     // the bottom of the window.
     void DrawLuaMessages();

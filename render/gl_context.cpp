@@ -14,6 +14,8 @@ void RequestGLPixelFormat() {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // A frame a refresh at most: a driver without swap control ignores it.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
 }
 
 bool AcquireGLContext() {

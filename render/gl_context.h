@@ -7,7 +7,8 @@
 namespace ZRK {
 
 // Asks for the pixel format of the next OpenGL video mode: double-buffered
-// RGBA with 8 bits per colour channel (24 colour bits) and 16 depth bits.
+// RGBA with 8 bits per colour channel (24 colour bits) and 16 depth bits,
+// its buffers swapped at the display's vertical sync where the driver can.
 // Call before SDL_SetVideoMode; nothing happens before SDL's video is up.
 void RequestGLPixelFormat();
 // True when the window's video mode carries an OpenGL context that is current.

@@ -22,7 +22,15 @@ const float kEdgeTickLength = 3.0f;
 // The cell coordinate of a world coordinate on one axis, not yet checked
 // against the grid: ((int)v - origin) / 8, truncating. False for NaN; values
 // beyond the int range are held far outside the grid instead of overflowing.
-bool CellCoord(float v, int32_t origin, int32_t shift, int64_t& cell) {
+__attribute__((always_inline)) inline bool CellCoord(float v, int32_t origin, int32_t shift, int64_t& cell) {
+    // Within +-2^30 (the whole world and far around it) the truncation and
+    // the division stay within 32 bits, with the same results.
+    if (v > -1073741824.0f && v < 1073741824.0f) {
+        const int32_t offset = static_cast<int32_t>(v) - origin;
+        const int32_t bias = (offset >> 31) & ((int32_t(1) << shift) - 1);
+        cell = (offset + bias) >> shift;
+        return true;
+    }
     if (!(v == v)) return false;
     // The float compares match the double ones (no float lies between 1e15f
     // and 1e15), and a float converts to int64 as its double would.
@@ -49,7 +57,7 @@ void ClearRecord(ContactRecord& record) {
 
 // Marks a link as tested by the current cast; false when this cast tested it
 // already. Casts within one cell use no stamps.
-bool FirstTestOfLink(GridCellLists& lists, int32_t link, bool stamped, const CastStamps& stamps) {
+inline bool FirstTestOfLink(GridCellLists& lists, int32_t link, bool stamped, const CastStamps& stamps) {
     if (!stamped || stamps.mStamp == 0) return true;
     int32_t& mark = stamps.mLinkStamps ? stamps.mLinkStamps[link] : lists.mLinks[link].mStamp;
     if (mark == stamps.mStamp) return false;
@@ -79,7 +87,36 @@ VectorF Arm(const VectorF& point, const VectorF& position) {
     return VectorF(-r.mY, r.mX);
 }
 
+// The entry from e on in its cell's list whose edge is not the caster's (nor,
+// for no caster, of no toy's): the caster's own entries passed over a run at
+// a time; -1 when none is left.
+inline int32_t OtherOwnersEntry(const GridCellEntry* entries, int32_t e, const void* caster) {
+    while (e >= 0 && entries[e].mOwner == caster) e = entries[entries[e].mRunLast].mNextInCell;
+    return e;
+}
+
 }  // namespace
+
+// The segment tests of one cast, counted as the statistics count them and
+// added to the table once, when the cast ends.
+struct CollisionGrid::CastCounts {
+    int32_t mCalls = 0;
+    int32_t mChecks = 0;
+
+    // The segment test of the cast p0-p1 (box pBox) against the edge a-b
+    // (box ab), as SegmentsIntersect does it.
+    bool Cross(const VectorF& p0, const VectorF& p1, const SegmentBox& pBox, const VectorF& a, const VectorF& b,
+               const SegmentBox& ab, VectorF& point, float& t) {
+        ++mCalls;
+        if (BoxesApart(pBox, ab)) return false;
+        ++mChecks;
+        return CrossOverlappingSegments(p0, p1, a, b, ab, point, t);
+    }
+    void Raise() const {
+        if (mCalls) RaiseCounterBy(kProfilerLineIntersectCalls, mCalls);
+        if (mChecks) RaiseCounterBy(kProfilerLineIntersectChecks, mChecks);
+    }
+};
 
 // ---------------------------------------------------------------------------
 // Setup and cells
@@ -126,15 +163,16 @@ int32_t CollisionGrid::CellIndexOf(VectorF point) const {
     return static_cast<int32_t>(cx) + (static_cast<int32_t>(cy) << mXBits);
 }
 
-bool CollisionGrid::BlockOf(VectorF p0, VectorF p1, CellBlock& block) const {
-    int64_t x0, y0, x1, y1;
-    if (mCellCount == 0 || !CellCoord(p0.mX, mOriginX, mCellShift, x0) ||
-        !CellCoord(p0.mY, mOriginY, mCellShift, y0) || !CellCoord(p1.mX, mOriginX, mCellShift, x1) ||
-        !CellCoord(p1.mY, mOriginY, mCellShift, y1))
-        return false;
-    block.mSingleCell = x0 == x1 && y0 == y1;
-    int64_t loX = x0 < x1 ? x0 : x1, hiX = x0 < x1 ? x1 : x0;
-    int64_t loY = y0 < y1 ? y0 : y1, hiY = y0 < y1 ? y1 : y0;
+__attribute__((always_inline)) inline bool CollisionGrid::CellPointOf(VectorF point, CellPoint& cell) const {
+    return mCellCount != 0 && CellCoord(point.mX, mOriginX, mCellShift, cell.mX) &&
+           CellCoord(point.mY, mOriginY, mCellShift, cell.mY);
+}
+
+__attribute__((always_inline)) inline bool CollisionGrid::BlockOfCells(const CellPoint& a, const CellPoint& b,
+                                                                       CellBlock& block) const {
+    block.mSingleCell = a.mX == b.mX && a.mY == b.mY;
+    int64_t loX = a.mX < b.mX ? a.mX : b.mX, hiX = a.mX < b.mX ? b.mX : a.mX;
+    int64_t loY = a.mY < b.mY ? a.mY : b.mY, hiY = a.mY < b.mY ? b.mY : a.mY;
     // Cells outside the grid have no index and are skipped.
     if (loX < 0) loX = 0;
     if (loY < 0) loY = 0;
@@ -146,6 +184,11 @@ bool CollisionGrid::BlockOf(VectorF p0, VectorF p1, CellBlock& block) const {
     block.mX1 = static_cast<int32_t>(hiX);
     block.mY1 = static_cast<int32_t>(hiY);
     return true;
+}
+
+__attribute__((always_inline)) inline bool CollisionGrid::BlockOf(VectorF p0, VectorF p1, CellBlock& block) const {
+    CellPoint a, b;
+    return CellPointOf(p0, a) && CellPointOf(p1, b) && BlockOfCells(a, b, block);
 }
 
 bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF p1, int32_t x, int32_t& y0,
@@ -178,14 +221,14 @@ bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF 
     return y0 <= y1;
 }
 
-bool CollisionGrid::FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1) {
+bool CollisionGrid::FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1, void* owner) {
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return true;  // wholly outside the grid: nothing to file
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
         int32_t y0, y1;
         if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
         for (int32_t y = y0; y <= y1; ++y)
-            if (!lists.AddEntry(link, x + (y << mXBits))) return false;
+            if (!lists.AddEntry(link, x + (y << mXBits), owner)) return false;
     }
     return true;
 }
@@ -221,6 +264,7 @@ bool CollisionGrid::AddTerrainEdges(int32_t object, const VectorF* points, int32
         segment.mEnd = points[second];
         segment.mBounds = RectF::BoundsOfPoints(&segment.mStart, 1);
         RectF::ExpandToPoint(segment.mEnd, segment.mBounds);
+        segment.mBox = SegmentBox::Of(segment.mStart, segment.mEnd);
         segment.mCovered = 0;
         VectorF d = segment.mEnd - segment.mStart;
         d.MakeUnit();
@@ -238,9 +282,10 @@ bool CollisionGrid::AddTerrainEdges(int32_t object, const VectorF* points, int32
 
 bool CollisionGrid::FileTerrainEdges(int32_t object) {
     if (!mTerrainLists.IsLiveObject(object)) return false;
+    void* owner = mTerrainLists.mObjects[object].mData;
     for (int32_t l = mTerrainLists.mObjects[object].mFirstLink; l >= 0; l = mTerrainLists.mLinks[l].mNext) {
         const GridSegment& segment = mTerrainSegments[l];
-        if (!FileLink(mTerrainLists, l, segment.mStart, segment.mEnd)) return false;
+        if (!FileLink(mTerrainLists, l, segment.mStart, segment.mEnd, owner)) return false;
     }
     return true;
 }
@@ -282,7 +327,7 @@ void CollisionGrid::MarkCoveredTerrainEdges() {
 // ---------------------------------------------------------------------------
 // Toy side
 
-bool CollisionGrid::ToyEdgePoints(const ToyEdge& edge, VectorF& start, VectorF& end) const {
+inline bool CollisionGrid::ToyEdgePoints(const ToyEdge& edge, VectorF& start, VectorF& end) const {
     const Toy* toy = edge.mToy;
     if (!toy) return false;
     int32_t n = toy->mWorldPoints.mCount;
@@ -314,10 +359,11 @@ bool CollisionGrid::AddToyEdges(int32_t object) {
 
 bool CollisionGrid::FileToyEdges(int32_t object) {
     if (!mToyLists.IsLiveObject(object)) return false;
+    void* owner = mToyLists.mObjects[object].mData;
     for (int32_t l = mToyLists.mObjects[object].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext) {
         VectorF start, end;
         if (!ToyEdgePoints(mToyEdges[l], start, end)) continue;
-        if (!FileLink(mToyLists, l, start, end)) return false;
+        if (!FileLink(mToyLists, l, start, end, owner)) return false;
     }
     return true;
 }
@@ -358,7 +404,7 @@ void CollisionGrid::RemoveToy(Toy* toy) {
     toy->mGrid = nullptr;
 }
 
-bool CollisionGrid::AcceptsToy(const Toy* hit, const Toy* caster, const Robot* key) const {
+inline bool CollisionGrid::AcceptsToy(const Toy* hit, const Toy* caster, const Robot* key) const {
     if (!hit || hit == caster) return false;
     if (caster && caster->mId >= 0 && caster->mId < kMaxToys && !hit->mCollideWithId[caster->mId]) return false;
     if (key && hit->mRobot == key) return false;
@@ -367,6 +413,14 @@ bool CollisionGrid::AcceptsToy(const Toy* hit, const Toy* caster, const Robot* k
 
 // ---------------------------------------------------------------------------
 // Casts
+//
+// Every cast walks the cells of its block column by column (x outer, y
+// inner, the cell index stepping by a row), each cell's terrain entries and
+// then its toy entries, in the order of the cells' lists. An entry names the
+// data of its edge's object, so that the caster's own edges are passed over
+// without looking at them, the whole run of them in a cell at one step; a
+// terrain edge carries the box the segment test compares first. The segment
+// tests of a cast are counted as they run and reach the statistics once.
 
 int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactRecord* out, int32_t room,
                                    int32_t outlineIndex, bool testTerrain, bool testToys, const BendObject* excluded,
@@ -374,11 +428,22 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
     if (!testTerrain && !testToys) return 0;
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return 0;
+    CastCounts counts;
+    const int32_t found =
+        CastSegmentIn(block, caster, p0, p1, out, room, outlineIndex, testTerrain, testToys, excluded, key, counts);
+    counts.Raise();
+    return found;
+}
+
+int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, VectorF p0, VectorF p1, ContactRecord* out,
+                                     int32_t room, int32_t outlineIndex, bool testTerrain, bool testToys,
+                                     const BendObject* excluded, const Robot* key, CastCounts& counts) {
     if (!out || room < 0) room = 0;
     const bool stamped = !block.mSingleCell;
     const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain);
     const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys);
     const VectorF d = p1 - p0;
+    const SegmentBox box = SegmentBox::Of(p0, p1);
     VectorF casterEdge = d;
     if (caster) {
         int32_t n = caster->mWorldPoints.mCount;
@@ -386,22 +451,24 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
             casterEdge =
                 caster->mWorldPoints[WrapOutlineIndex(outlineIndex + 1, n)] - caster->mWorldPoints[outlineIndex];
     }
+    const GridCellEntry* terrainEntries = mTerrainLists.mEntries.mItems;
+    const GridCellEntry* toyEntries = mToyLists.mEntries.mItems;
+    const bool whole = IsWholeBlock(block);
 
     int32_t count = 0;
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        int32_t y0, y1;
-        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
-        for (int32_t y = y0; y <= y1; ++y) {
-            const int32_t cell = x + (y << mXBits);
+        int32_t y0 = block.mY0, y1 = block.mY1;
+        if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0, cell = x + (y0 << mXBits); y <= y1; ++y, cell += int32_t(1) << mXBits) {
             if (testTerrain) {
-                for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
-                    const int32_t link = mTerrainLists.mEntries[e].mLink;
+                for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = terrainEntries[e].mNextInCell) {
+                    const int32_t link = terrainEntries[e].mLink;
                     GridSegment* segment = &mTerrainSegments[link];
                     if (excluded && segment->mObject == excluded) continue;
                     if (!FirstTestOfLink(mTerrainLists, link, stamped, terrainStamps)) continue;
                     VectorF point;
                     float t;
-                    if (!SegmentsIntersect(p0, p1, Line(segment->mStart, segment->mEnd), point, t)) continue;
+                    if (!counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox, point, t)) continue;
                     if (count < room) {
                         ContactRecord& record = out[count];
                         BeginCrossing(record, point, t, outlineIndex, segment->mEnd - segment->mStart, d);
@@ -417,8 +484,9 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
                 }
             }
             if (testToys) {
-                for (int32_t e = mToyLists.mCellHeads[cell]; e >= 0; e = mToyLists.mEntries[e].mNextInCell) {
-                    const int32_t link = mToyLists.mEntries[e].mLink;
+                for (int32_t e = OtherOwnersEntry(toyEntries, mToyLists.mCellHeads[cell], caster); e >= 0;
+                     e = OtherOwnersEntry(toyEntries, toyEntries[e].mNextInCell, caster)) {
+                    const int32_t link = toyEntries[e].mLink;
                     ToyEdge* edge = &mToyEdges[link];
                     const Toy* hit = edge->mToy;
                     if (!AcceptsToy(hit, caster, key)) continue;
@@ -426,7 +494,7 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
                     VectorF a, b, point;
                     float t;
                     if (!ToyEdgePoints(*edge, a, b)) continue;
-                    if (!SegmentsIntersect(p0, p1, Line(a, b), point, t)) continue;
+                    if (!counts.Cross(p0, p1, box, a, b, SegmentBox::Of(a, b), point, t)) continue;
                     if (count < room) {
                         ContactRecord& record = out[count];
                         VectorF direction = b - a;
@@ -457,27 +525,48 @@ bool CollisionGrid::CastPolyline(Array<ContactRecord>& out, const VectorF* point
                                  bool testToys, const BendObject* excluded, Toy* caster, const Robot* key) {
     out.Empty();
     if (!points || count < 2) return true;
-    for (int32_t i = 0; i < count; ++i) {
+    CastCounts counts;
+    // Each point's cell is found once: an edge's end is the next edge's start.
+    CellPoint first{0, 0}, start{0, 0}, end{0, 0};
+    bool firstValid = CellPointOf(points[0], first);
+    bool startValid = firstValid;
+    start = first;
+    bool grown = true;
+    for (int32_t i = 0; i < count && grown; ++i) {
+        const int32_t next = WrapOutlineIndex(i + 1, count);
         const VectorF p0 = points[i];
-        const VectorF p1 = points[WrapOutlineIndex(i + 1, count)];
-        const int32_t start = out.mCount;
-        int32_t room = out.mCapacity - start;
-        int32_t found = CastSegment(caster, p0, p1, out.mItems + start, room, i, testTerrain, testToys, excluded, key);
-        bool grown = true;
+        const VectorF p1 = points[next];
+        bool endValid;
+        if (next == 0) {
+            end = first;
+            endValid = firstValid;
+        } else {
+            endValid = CellPointOf(p1, end);
+        }
+        CellBlock block;
+        const bool cast = (testTerrain || testToys) && startValid && endValid && BlockOfCells(start, end, block);
+        start = end;
+        startValid = endValid;
+        if (!cast) continue;
+        const int32_t at = out.mCount;
+        int32_t room = out.mCapacity - at;
+        int32_t found = CastSegmentIn(block, caster, p0, p1, out.mItems + at, room, i, testTerrain, testToys,
+                                      excluded, key, counts);
         if (found > room) {
-            int64_t needed = int64_t(start) + found;
+            int64_t needed = int64_t(at) + found;
             int64_t stepped = int64_t(out.mCapacity) + (out.mGrowBy > 0 ? out.mGrowBy : 1);
             int64_t capacity = needed > stepped ? needed : stepped;
-            grown = capacity <= INT32_MAX && out.Resize(static_cast<int32_t>(capacity), start);
+            grown = capacity <= INT32_MAX && out.Resize(static_cast<int32_t>(capacity), at);
             if (grown) {
-                room = out.mCapacity - start;
-                found = CastSegment(caster, p0, p1, out.mItems + start, room, i, testTerrain, testToys, excluded, key);
+                room = out.mCapacity - at;
+                found = CastSegmentIn(block, caster, p0, p1, out.mItems + at, room, i, testTerrain, testToys,
+                                      excluded, key, counts);
             }
             if (found > room) found = room;
         }
-        out.mCount = start + found;
+        out.mCount = at + found;
         // Stable exchange sort of this edge's crossings by rising fraction.
-        ContactRecord* records = out.mItems + start;
+        ContactRecord* records = out.mItems + at;
         for (bool swapped = true; swapped;) {
             swapped = false;
             for (int32_t j = 0; j + 1 < found; ++j) {
@@ -489,9 +578,9 @@ bool CollisionGrid::CastPolyline(Array<ContactRecord>& out, const VectorF* point
                 }
             }
         }
-        if (!grown) return false;
     }
-    return true;
+    counts.Raise();
+    return grown;
 }
 
 bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot* key, VectorF* hitPoint,
@@ -508,30 +597,36 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
     const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain);
     const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys);
     const VectorF d = p1 - p0;
+    const SegmentBox box = SegmentBox::Of(p0, p1);
+    const GridCellEntry* terrainEntries = mTerrainLists.mEntries.mItems;
+    const GridCellEntry* toyEntries = mToyLists.mEntries.mItems;
+    const bool whole = IsWholeBlock(block);
+    CastCounts counts;
 
     float best = 2.0f;
     VectorF bestPoint(0, 0);
     bool found = false;
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        int32_t y0, y1;
-        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
-        for (int32_t y = y0; y <= y1; ++y) {
-            const int32_t cell = x + (y << mXBits);
+        int32_t y0 = block.mY0, y1 = block.mY1;
+        if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0, cell = x + (y0 << mXBits); y <= y1; ++y, cell += int32_t(1) << mXBits) {
             if (testTerrain) {
-                for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
-                    const int32_t link = mTerrainLists.mEntries[e].mLink;
+                for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = terrainEntries[e].mNextInCell) {
+                    const int32_t link = terrainEntries[e].mLink;
                     GridSegment* segment = &mTerrainSegments[link];
                     if (segment->mCovered) continue;
                     if (!FirstTestOfLink(mTerrainLists, link, stamped, terrainStamps)) continue;
-                    const Line line(segment->mStart, segment->mEnd);
                     VectorF point;
                     float t;
                     if (!(Cross(segment->mEnd - segment->mStart, d) > 0.0f)) {
                         // Crossed from the inner side: not a hit.
-                        if (leftTerrain && SegmentsIntersect(p0, p1, line, point, t)) *leftTerrain = true;
+                        if (leftTerrain && counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox,
+                                                        point, t))
+                            *leftTerrain = true;
                         continue;
                     }
-                    if (SegmentsIntersect(p0, p1, line, point, t) && t < best) {
+                    if (counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox, point, t) &&
+                        t < best) {
                         best = t;
                         bestPoint = point;
                         *terrainHit = segment;
@@ -541,15 +636,16 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
                 }
             }
             if (testToys) {
-                for (int32_t e = mToyLists.mCellHeads[cell]; e >= 0; e = mToyLists.mEntries[e].mNextInCell) {
-                    const int32_t link = mToyLists.mEntries[e].mLink;
+                for (int32_t e = OtherOwnersEntry(toyEntries, mToyLists.mCellHeads[cell], caster); e >= 0;
+                     e = OtherOwnersEntry(toyEntries, toyEntries[e].mNextInCell, caster)) {
+                    const int32_t link = toyEntries[e].mLink;
                     ToyEdge* edge = &mToyEdges[link];
                     if (!AcceptsToy(edge->mToy, caster, key)) continue;
                     if (!FirstTestOfLink(mToyLists, link, stamped, toyStamps)) continue;
                     VectorF a, b, point;
                     float t;
                     if (!ToyEdgePoints(*edge, a, b) || !(Cross(b - a, d) > 0.0f)) continue;
-                    if (SegmentsIntersect(p0, p1, Line(a, b), point, t) && t < best) {
+                    if (counts.Cross(p0, p1, box, a, b, SegmentBox::Of(a, b), point, t) && t < best) {
                         best = t;
                         bestPoint = point;
                         *toyHit = edge;
@@ -560,6 +656,7 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
             }
         }
     }
+    counts.Raise();
     if (found) {
         if (hitPoint) *hitPoint = bestPoint;
         if (fraction) *fraction = best;
@@ -572,18 +669,23 @@ bool CollisionGrid::CastNearestFraction(VectorF p0, VectorF p1, const Toy* toy, 
     if (!toy) return false;
     const int32_t n = toy->mWorldPoints.mCount;
     if (n < 2) return false;
+    const VectorF* points = toy->mWorldPoints.mItems;
+    const SegmentBox box = SegmentBox::Of(p0, p1);
+    CastCounts counts;
     float best = 2.0f;
     bool found = false;
     for (int32_t k = 0; k < n; ++k) {
         VectorF crossing;
         float t;
-        const Line edge(toy->mWorldPoints[k], toy->mWorldPoints[WrapOutlineIndex(k + 1, n)]);
-        if (SegmentsIntersect(p0, p1, edge, crossing, t) && t < best) {
+        const VectorF& a = points[k];
+        const VectorF& b = points[k + 1 < n ? k + 1 : 0];
+        if (counts.Cross(p0, p1, box, a, b, SegmentBox::Of(a, b), crossing, t) && t < best) {
             best = t;
             point = crossing;
             found = true;
         }
     }
+    counts.Raise();
     if (found && fraction) *fraction = best;
     return found;
 }
@@ -591,21 +693,26 @@ bool CollisionGrid::CastNearestFraction(VectorF p0, VectorF p1, const Toy* toy, 
 bool CollisionGrid::TerrainBlocks(VectorF p0, VectorF p1) const {
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return false;
-    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        int32_t y0, y1;
-        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
-        for (int32_t y = y0; y <= y1; ++y) {
-            const int32_t cell = x + (y << mXBits);
-            for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = mTerrainLists.mEntries[e].mNextInCell) {
-                const GridSegment& segment = mTerrainSegments[mTerrainLists.mEntries[e].mLink];
+    const SegmentBox box = SegmentBox::Of(p0, p1);
+    const GridCellEntry* entries = mTerrainLists.mEntries.mItems;
+    const bool whole = IsWholeBlock(block);
+    CastCounts counts;
+    bool blocked = false;
+    for (int32_t x = block.mX0; x <= block.mX1 && !blocked; ++x) {
+        int32_t y0 = block.mY0, y1 = block.mY1;
+        if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        for (int32_t y = y0, cell = x + (y0 << mXBits); y <= y1 && !blocked; ++y, cell += int32_t(1) << mXBits) {
+            for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0 && !blocked; e = entries[e].mNextInCell) {
+                const GridSegment& segment = mTerrainSegments[entries[e].mLink];
                 if (segment.mCovered) continue;
                 VectorF point;
                 float t;
-                if (SegmentsIntersect(p0, p1, Line(segment.mStart, segment.mEnd), point, t)) return true;
+                blocked = counts.Cross(p0, p1, box, segment.mStart, segment.mEnd, segment.mBox, point, t);
             }
         }
     }
-    return false;
+    counts.Raise();
+    return blocked;
 }
 
 // ---------------------------------------------------------------------------

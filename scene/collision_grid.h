@@ -16,6 +16,7 @@
 #include "render/draw_batch.h"
 #include "scene/contact.h"
 #include "scene/grid_cell_lists.h"
+#include "scene/mesh_geometry.h"
 
 namespace ZRK {
 
@@ -28,8 +29,9 @@ class Toy;
 struct GridSegment {
     VectorF mStart;
     VectorF mEnd;
-    RectF mBounds;
+    SegmentBox mBox;          // the extent the segment tests compare, beside what else a cast reads
     uint8_t mCovered;         // 1: the edge lies inside another terrain object
+    RectF mBounds;
     VectorF mNormal;          // (d.y, -d.x): points out of the object
     float mNormalAngle;
     VectorF mTangentFromAngle;  // unit vector of mNormalAngle + pi/2
@@ -143,7 +145,24 @@ private:
         int32_t mX0, mY0, mX1, mY1;
         bool mSingleCell;  // both end points lie in one cell
     };
+    struct CastCounts;
+    // A point's cell, not yet held to the grid.
+    struct CellPoint {
+        int64_t mX, mY;
+    };
+    // False for a coordinate that is not a number, or without a grid.
+    bool CellPointOf(VectorF point, CellPoint& cell) const;
+    // The block spanned by two points' cells, clamped; false when none of it lies in the grid.
+    bool BlockOfCells(const CellPoint& a, const CellPoint& b, CellBlock& block) const;
     bool BlockOf(VectorF p0, VectorF p1, CellBlock& block) const;
+    // Whether a block is searched whole (else per column near the segment).
+    static bool IsWholeBlock(const CellBlock& block) {
+        return int64_t(block.mX1 - block.mX0 + 1) * (block.mY1 - block.mY0 + 1) <= kWholeBlockCells;
+    }
+    // CastSegment within the block of the segment's cells, counting its segment tests.
+    int32_t CastSegmentIn(const CellBlock& block, Toy* caster, VectorF p0, VectorF p1, ContactRecord* out,
+                          int32_t room, int32_t outlineIndex, bool testTerrain, bool testToys,
+                          const BendObject* excluded, const Robot* key, CastCounts& counts);
     // Blocks of up to this many cells are filed and searched whole; in a
     // larger one (only a broken edge or a path of thousands of units spans
     // it) an edge or a cast meets, per column, only the rows near its segment.
@@ -152,7 +171,7 @@ private:
     // near (all rows of a block of at most kWholeBlockCells); false for none.
     bool RowsNearSegment(const CellBlock& block, VectorF p0, VectorF p1, int32_t x, int32_t& y0,
                          int32_t& y1) const;
-    bool FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1);
+    bool FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1, void* owner);
     bool ToyEdgePoints(const ToyEdge& edge, VectorF& start, VectorF& end) const;
     bool AcceptsToy(const Toy* hit, const Toy* caster, const Robot* key) const;
 

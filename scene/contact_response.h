@@ -53,10 +53,12 @@ inline VectorF ResponseScratch(const Toy& toy, const VectorF& arm) {
 // when the impulse has no meaning or would not leave everything finite.
 // Raises maxApproach to the squared approach speed; b's scratch value is left
 // in scratchB.
-inline bool RespondBetweenToys(Toy& a, Toy& b, const VectorF& pointVelocity, const VectorF& armA, const VectorF& armB,
-                               const VectorF& normal, float bounce, float slip, float inverseMassSum,
-                               const PhysicsSettings& settings, VectorF& impulseSum, VectorF& scratchB,
-                               float& maxApproach) {
+__attribute__((always_inline)) inline bool RespondBetweenToys(Toy& a, Toy& b, const VectorF& pointVelocity,
+                                                              const VectorF& armA, const VectorF& armB,
+                                                              const VectorF& normal, float bounce, float slip,
+                                                              float inverseMassSum, const PhysicsSettings& settings,
+                                                              VectorF& impulseSum, VectorF& scratchB,
+                                                              float& maxApproach) {
     scratchB = ResponseScratch(b, armB);
     const VectorF d = pointVelocity - (-scratchB);
     if (!(Dot(normal, d) < 0.0f)) return false;
@@ -75,7 +77,7 @@ inline bool RespondBetweenToys(Toy& a, Toy& b, const VectorF& pointVelocity, con
     const float angularA = a.mWorkAngularVelocity - (oArmA * j) * a.mInverseInertia;
     const VectorF velocityB = b.mWorkVelocity - impulse * b.mInverseMass;
     const float angularB = b.mWorkAngularVelocity + (oArmB * j) * b.mInverseInertia;
-    if (!AllFinite({impulse.mX, impulse.mY, velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB}))
+    if (!AllFinite(impulse.mX, impulse.mY, velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB))
         return false;
     impulseSum = impulseSum + impulse;
     a.mWorkVelocity = velocityA;
@@ -86,9 +88,11 @@ inline bool RespondBetweenToys(Toy& a, Toy& b, const VectorF& pointVelocity, con
 }
 
 // The same against terrain, which does not move.
-inline bool RespondAgainstTerrain(Toy& a, const VectorF& pointVelocity, const VectorF& armA, const VectorF& normal,
-                                  float bounce, float slip, const PhysicsSettings& settings, VectorF& impulseSum,
-                                  float& maxApproach) {
+__attribute__((always_inline)) inline bool RespondAgainstTerrain(Toy& a, const VectorF& pointVelocity,
+                                                                 const VectorF& armA, const VectorF& normal,
+                                                                 float bounce, float slip,
+                                                                 const PhysicsSettings& settings, VectorF& impulseSum,
+                                                                 float& maxApproach) {
     const VectorF d = pointVelocity;
     if (!(Dot(normal, d) < 0.0f)) return false;
     RaiseMaxApproach(maxApproach, d);
@@ -101,7 +105,7 @@ inline bool RespondAgainstTerrain(Toy& a, const VectorF& pointVelocity, const Ve
     const VectorF impulse = o * j;
     const VectorF velocity = a.mWorkVelocity + impulse * a.mInverseMass;
     const float angular = a.mWorkAngularVelocity - (oArmA * j) * a.mInverseInertia;
-    if (!AllFinite({impulse.mX, impulse.mY, velocity.mX, velocity.mY, angular})) return false;
+    if (!AllFinite(impulse.mX, impulse.mY, velocity.mX, velocity.mY, angular)) return false;
     impulseSum = impulseSum + impulse;
     a.mWorkVelocity = velocity;
     a.mWorkAngularVelocity = angular;
@@ -118,7 +122,7 @@ inline void ApplyAccumulatedImpulses(Toy& toy) {
     const float angular =
         toy.mWorkAngularVelocity - toy.mInverseInertia * (acc.mMostNegativeAngular + acc.mMostPositiveAngular);
     // Impulses that overflowed are dropped rather than written.
-    if (AllFinite({velocity.mX, velocity.mY, angular})) {
+    if (AllFinite(velocity.mX, velocity.mY, angular)) {
         toy.mWorkVelocity = velocity;
         toy.mWorkAngularVelocity = angular;
     }
@@ -140,10 +144,12 @@ inline void AddToyImpulse(Toy& toy, float angular, const VectorF& impulse, const
 // takes its opposite) and both angular impulses, the impulse also added into
 // `slot` when given. negatedBounce is -(1 + the smaller restitution),
 // inverseMassSum the two inverse masses added.
-inline bool RespondOldBetweenToys(const Toy& a, const Toy& b, const VectorF& rA, const VectorF& rB,
-                                  const VectorF& velocity, const VectorF& normal, float slip, float negatedBounce,
-                                  float inverseMassSum, const PhysicsSettings& settings, VectorF* slot,
-                                  float& maxApproach, ContactImpulse& response) {
+__attribute__((always_inline)) inline bool RespondOldBetweenToys(const Toy& a, const Toy& b, const VectorF& rA,
+                                                                 const VectorF& rB, const VectorF& velocity,
+                                                                 const VectorF& normal, float slip, float negatedBounce,
+                                                                 float inverseMassSum, const PhysicsSettings& settings,
+                                                                 VectorF* slot, float& maxApproach,
+                                                                 ContactImpulse& response) {
     const VectorF g = velocity - b.GetVelocityAtArm(rB);
     if (!(Dot(normal, g) < 0.0f)) return false;
     RaiseMaxApproach(maxApproach, g);

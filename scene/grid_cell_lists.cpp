@@ -55,14 +55,17 @@ bool GrowPool(Array<T>& pool, int32_t step, int32_t& freeHead, Reset reset) {
 }
 
 bool GridCellLists::GrowEntries() {
-    return GrowPool(mEntries, mEntryGrowth > 2 ? mEntryGrowth : 2, mEntryFreeHead,
-                    [](GridCellEntry& entry, int32_t next) { entry = GridCellEntry{-1, -1, -1, next, -1}; });
+    return GrowPool(
+        mEntries, mEntryGrowth > 2 ? mEntryGrowth : 2, mEntryFreeHead,
+        [](GridCellEntry& entry, int32_t next) { entry = GridCellEntry{-1, -1, -1, next, -1, -1, nullptr}; });
 }
 
 bool GridCellLists::GrowLinks(int32_t atLeast) {
     int32_t step = mLinkGrowth > 1 ? mLinkGrowth : 1;
     if (step < atLeast) step = atLeast;
-    return GrowPool(mLinks, step, mLinkFreeHead, [](GridLink& link, int32_t next) { link = GridLink{-1, next, -1, 0}; });
+    return GrowPool(mLinks, step, mLinkFreeHead, [](GridLink& link, int32_t next) {
+        link = GridLink{-1, next, -1, 0};
+    });
 }
 
 bool GridCellLists::GrowObjects() {
@@ -112,7 +115,7 @@ bool GridCellLists::AddLinks(int32_t object, int32_t count) {
     return true;
 }
 
-bool GridCellLists::AddEntry(int32_t link, int32_t cell) {
+bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
     if (link < 0 || link >= mLinks.mCount || cell < 0 || cell >= mCellCount) return false;
     if (mEntryFreeHead < 0 && !GrowEntries()) return false;
     int32_t index = mEntryFreeHead;
@@ -120,8 +123,14 @@ bool GridCellLists::AddEntry(int32_t link, int32_t cell) {
     mEntryFreeHead = entry.mNextOfLink;
     entry.mLink = link;
     entry.mCell = cell;
+    entry.mOwner = owner;
     entry.mPrevInCell = -1;
     entry.mNextInCell = mCellHeads[cell];
+    // The new first entry of its object's run, or a run of its own. Entries
+    // leave only with their whole object, so what an entry knows of its run
+    // stays true.
+    const int32_t head = entry.mNextInCell;
+    entry.mRunLast = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mRunLast : index;
     if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = index;
     mCellHeads[cell] = index;
     entry.mNextOfLink = mLinks[link].mFirstEntry;
@@ -142,6 +151,8 @@ void GridCellLists::UnlinkEntries(int32_t link) {
         if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = entry.mPrevInCell;
         entry.mLink = -1;
         entry.mCell = -1;
+        entry.mOwner = nullptr;
+        entry.mRunLast = -1;
         entry.mPrevInCell = -1;
         entry.mNextInCell = -1;
         entry.mNextOfLink = mEntryFreeHead;

@@ -13,12 +13,20 @@
 namespace ZRK {
 
 // One (edge, cell) pair. Free entries are chained through mNextOfLink.
+//
+// An object's entries in a cell lie side by side in the cell's list (an
+// object is filed whole, at the front, and unfiled whole): a run. Each entry
+// knows the last entry of its run from its filing on (entries leave only with
+// their whole object), so that a cast passes over the caster's own edges at
+// one step.
 struct GridCellEntry {
     int32_t mLink;
     int32_t mPrevInCell;
     int32_t mNextInCell;
     int32_t mNextOfLink;
     int32_t mCell;
+    int32_t mRunLast;   // the last entry of its object's run in the cell
+    void* mOwner;       // the data of the link's object, so that a cast tells whose edge it is from the cell's list
 };
 
 // One edge of an object. Free links are chained through mNext.
@@ -95,8 +103,9 @@ public:
     // unlinked first); the object stays live without links.
     bool ReleaseLinks(int32_t object);
     // Files a link in a cell: a new entry at the front of the cell's list and of
-    // the link's entry chain. False for a bad link or cell or when the entry pool cannot grow.
-    bool AddEntry(int32_t link, int32_t cell);
+    // the link's entry chain, carrying the data of the link's object. False for
+    // a bad link or cell or when the entry pool cannot grow.
+    bool AddEntry(int32_t link, int32_t cell, void* owner = nullptr);
 
 private:
     // A worker's stamps, one per link, on cache lines of its own.

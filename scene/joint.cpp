@@ -67,7 +67,7 @@ bool CoupleGear(Joint& joint) {
     // pair by the inertias over the denominator: such a coupling is refused.
     if (IsIllConditionedGear(joint.mInertiaA, joint.mInertiaB, joint.mGearRatio)) return false;
     const float c = (b.mWorkAngularVelocity * joint.mInertiaB + a.mWorkAngularVelocity * joint.mInertiaA) / denominator;
-    if (!AllFinite({c, joint.mGearRatio * c})) return false;
+    if (!AllFinite(c, joint.mGearRatio * c)) return false;
     a.mWorkAngularVelocity = c;
     b.mWorkAngularVelocity = joint.mGearRatio * c;
     return true;
@@ -334,7 +334,7 @@ bool Joint::SolveVelocity() {
         velocityB = b->mWorkVelocity - j * b->mInverseMass;
         angularB = b->mWorkAngularVelocity + kb * s * b->mInverseInertia;
     }
-    if (!AllFinite({j.mX, j.mY, velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB}))
+    if (!AllFinite(j.mX, j.mY, velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB))
         return false;
     mConstraint = mConstraint + j;
     a.mWorkVelocity = velocityA;
@@ -400,7 +400,7 @@ void Joint::PostSolve() {
         const VectorF nj = n * (-Dot(c, n) / denominator);
         const VectorF velocity = a.mWorkVelocity + nj * a.mInverseMass;
         const float angular = a.mWorkAngularVelocity - a.mInverseInertia * Cross(r, nj);
-        if (!AllFinite({velocity.mX, velocity.mY, angular})) return;
+        if (!AllFinite(velocity.mX, velocity.mY, angular)) return;
         a.mWorkVelocity = velocity;
         a.mWorkAngularVelocity = angular;
         return;
@@ -425,7 +425,7 @@ void Joint::PostSolve() {
     const float angularA = a.mWorkAngularVelocity - a.mInverseInertia * Cross(ra, nj);
     const VectorF velocityB = b.mWorkVelocity - nj * b.mInverseMass;
     const float angularB = b.mWorkAngularVelocity + b.mInverseInertia * Cross(rb, nj);
-    if (!AllFinite({velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB})) return;
+    if (!AllFinite(velocityA.mX, velocityA.mY, angularA, velocityB.mX, velocityB.mY, angularB)) return;
     a.mWorkVelocity = velocityA;
     a.mWorkAngularVelocity = angularA;
     b.mWorkVelocity = velocityB;

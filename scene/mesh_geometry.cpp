@@ -16,24 +16,10 @@ float MaxF(float a, float b) { return a > b ? a : b; }
 bool CrossSegments(const VectorF& a, const VectorF& b, const VectorF& c, const VectorF& d, VectorF& point,
                    float& t) {
     RaiseCounter(kProfilerLineIntersectCalls);
-    if (MaxF(a.mX, b.mX) < MinF(c.mX, d.mX) || MaxF(c.mX, d.mX) < MinF(a.mX, b.mX)) return false;
-    if (MaxF(a.mY, b.mY) < MinF(c.mY, d.mY) || MaxF(c.mY, d.mY) < MinF(a.mY, b.mY)) return false;
+    const SegmentBox cd = SegmentBox::Of(c, d);
+    if (BoxesApart(SegmentBox::Of(a, b), cd)) return false;
     RaiseCounter(kProfilerLineIntersectChecks);
-    VectorF r = b - a;
-    VectorF s = d - c;
-    float determinant = Cross(r, s);
-    if (determinant == 0.0f) return false;
-    float fraction = Cross(c - a, s) / determinant;
-    if (!(fraction >= 0.0f && fraction <= 1.0f)) return false;
-    VectorF crossing = a + r * fraction;
-    if (std::fabs(s.mX) > std::fabs(s.mY)) {
-        if (crossing.mX < MinF(c.mX, d.mX) || crossing.mX > MaxF(c.mX, d.mX)) return false;
-    } else {
-        if (crossing.mY < MinF(c.mY, d.mY) || crossing.mY > MaxF(c.mY, d.mY)) return false;
-    }
-    point = crossing;
-    t = fraction;
-    return true;
+    return CrossOverlappingSegments(a, b, c, d, cd, point, t);
 }
 
 // The fraction num / den taken on the axis where den is larger; false when that component is 0.

@@ -4,6 +4,7 @@
 // triangle into another. Cross products are x1 * y2 - y1 * x2 throughout.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/rect.h"
@@ -36,6 +37,44 @@ float Orientation(const VectorF& a, const VectorF& b, const VectorF& c);
 // intersect function checks in last frame", then finds the crossing as a
 // fraction t in [0, 1] along the first segment and checks that the crossing
 // lies within the second segment along that segment's longer axis.
+
+// The extent of a segment on both axes, as the segment tests compare it
+// (the smaller of two values is the first unless the second is below it).
+struct SegmentBox {
+    float mMinX, mMaxX, mMinY, mMaxY;
+
+    static SegmentBox Of(const VectorF& a, const VectorF& b) {
+        return SegmentBox{a.mX < b.mX ? a.mX : b.mX, a.mX > b.mX ? a.mX : b.mX, a.mY < b.mY ? a.mY : b.mY,
+                          a.mY > b.mY ? a.mY : b.mY};
+    }
+};
+
+// True when the boxes of two segments do not overlap, so that they cannot
+// cross: the first rejection of the segment tests.
+inline bool BoxesApart(const SegmentBox& p, const SegmentBox& q) {
+    return p.mMaxX < q.mMinX || q.mMaxX < p.mMinX || p.mMaxY < q.mMinY || q.mMaxY < p.mMinY;
+}
+
+// The rest of a segment test once the boxes overlap, uncounted: segment
+// (a, b) against segment (c, d) of box cd; the crossing point and its t.
+inline bool CrossOverlappingSegments(const VectorF& a, const VectorF& b, const VectorF& c, const VectorF& d,
+                                     const SegmentBox& cd, VectorF& point, float& t) {
+    const VectorF r = b - a;
+    const VectorF s = d - c;
+    const float determinant = Cross(r, s);
+    if (determinant == 0.0f) return false;
+    const float fraction = Cross(c - a, s) / determinant;
+    if (!(fraction >= 0.0f && fraction <= 1.0f)) return false;
+    const VectorF crossing = a + r * fraction;
+    if (std::fabs(s.mX) > std::fabs(s.mY)) {
+        if (crossing.mX < cd.mMinX || crossing.mX > cd.mMaxX) return false;
+    } else {
+        if (crossing.mY < cd.mMinY || crossing.mY > cd.mMaxY) return false;
+    }
+    point = crossing;
+    t = fraction;
+    return true;
+}
 
 // Segment (a, b) against a line segment; the crossing point and its t along (a, b).
 bool SegmentsIntersect(const VectorF& a, const VectorF& b, const Line& line, VectorF& point, float& t);

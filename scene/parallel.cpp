@@ -33,12 +33,6 @@ const int kSpinsPerClockReading = 16;
 // The chunk index of a loop that is over: above every chunk count.
 const uint64_t kClosed = 0x7fffffff;
 
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 int64_t Nanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -252,8 +246,12 @@ int32_t GetParallelThreadCount() {
 }
 
 bool UseParallelLoop(int32_t n, int32_t minimum) {
-    if (n < minimum || n < 2 || !gPhysicsSettings || gPhysicsSettings->mParallelism == 0) return false;
-    return !tInsideLoop && GetParallelThreadCount() > 1;
+    if (n < minimum || n < 2 || !gPhysicsSettings || gPhysicsSettings->mParallelism == 0 || tInsideLoop) return false;
+    const int32_t threads = GetParallelThreadCount();
+    // A second thread at best halves a loop, while the toys it stepped come
+    // back to the calling core's cache in the serial work that follows.
+    if (threads == 2 && n < kParallelMinimumTwoThreads) return false;
+    return threads > 1;
 }
 
 int32_t GetParallelChunkCount(int32_t n, int32_t minimum) {

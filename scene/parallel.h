@@ -32,6 +32,8 @@ const int32_t kParallelMinimumLight = 1024;
 const int32_t kParallelMinimumFollowing = 128;
 // bodies of a few arithmetic operations.
 const int32_t kParallelMinimumTiny = 4096;
+// With a team of two threads, no loop of fewer objects goes to the team.
+const int32_t kParallelMinimumTwoThreads = 256;
 // The fewest objects of one chunk: a few of a heavy loop, whose chunks are
 // claimed one by one so that a worker that loses its core in the middle of
 // one holds back as little as possible; more of a light one.
@@ -39,6 +41,13 @@ const int32_t kParallelChunkMinimumHeavy = 2;
 const int32_t kParallelChunkMinimum = 16;
 // The most threads of the team, the calling thread included.
 const int32_t kMaxParallelThreads = 64;
+
+// Tells the core that the thread waits spinning (one pause instruction).
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 // The threads a parallel loop may use, the calling thread included: the
 // OpenMP thread setting (omp_set_num_threads, OMP_NUM_THREADS), at most

@@ -457,8 +457,8 @@ void Toy::PullTest4(VectorF force) {
 }
 
 bool Toy::IsStateFinite() const {
-    if (!AllFinite({mPosition.mX, mPosition.mY, mOrientation, mVelocity.mX, mVelocity.mY, mAngularVelocity,
-                    mWorkVelocity.mX, mWorkVelocity.mY, mWorkAngularVelocity}))
+    if (!AllFinite(mPosition.mX, mPosition.mY, mOrientation, mVelocity.mX, mVelocity.mY, mAngularVelocity,
+                    mWorkVelocity.mX, mWorkVelocity.mY, mWorkAngularVelocity))
         return false;
     for (const VectorF& point : mWorldPoints)
         if (!IsFiniteVector(point)) return false;

@@ -203,13 +203,22 @@ void Toy::SweepPoints() {
     const Robot* key = mDontBounceOffRobotLinked ? mRobot : nullptr;
     const bool testToys = !mDontBounceOffToys;
     for (int32_t i = n - 1; i >= 0; --i) {
+        VectorF point;
+        float fraction;
+        GridSegment* terrainEdge;
+        ToyEdge* toyEdge = nullptr;
+        if (!mGrid->CastNearest(mWorldPoints[i], mPredictedPoints[i], this, key, &point, &fraction, &terrainEdge,
+                                testToys ? &toyEdge : nullptr))
+            continue;
+        // A record only for a hit.
         ContactRecord contact;
         std::memset(static_cast<void*>(&contact), 0, sizeof(contact));
         contact.mPartnerIndex = -1;
         contact.mPair = -1;
-        if (!mGrid->CastNearest(mWorldPoints[i], mPredictedPoints[i], this, key, &contact.mPoint, &contact.mFraction,
-                                &contact.mTerrainEdge, testToys ? &contact.mToyEdge : nullptr))
-            continue;
+        contact.mPoint = point;
+        contact.mFraction = fraction;
+        contact.mTerrainEdge = terrainEdge;
+        contact.mToyEdge = toyEdge;
         if (contact.mToyEdge) {
             Toy* other = contact.mToyEdge->mToy;
             contact.mArmB = ArmOf(contact.mPoint, other->mPosition);

@@ -297,6 +297,20 @@ int32_t GroupIslands(const ToyList& list, int32_t* next, int32_t* order) {
     return groups;
 }
 
+namespace {
+
+// An island of at least this many toys has rows enough for its passes to
+// run side by side on the team.
+const int32_t kTeamIslandToys = 320;
+
+int32_t IslandSize(const ToyList& list, int32_t island) {
+    int32_t size = 0;
+    for (int32_t node = list.mIslands.mBucketHeads[island]; node >= 0; node = list.mIslands.mNodes[node].mNext) ++size;
+    return size;
+}
+
+}  // namespace
+
 void SolveIslands(ToyList& list) {
     const int32_t count = list.mIslandCount;
     int32_t groups = 0;
@@ -307,11 +321,39 @@ void SolveIslands(ToyList& list) {
         for (int32_t k = 0; k < count; ++k) SolveIsland(list, k);
         return;
     }
+    // A group that holds a large island and outweighs all the others goes
+    // first, its islands' passes side by side on the team; the other groups
+    // then side by side.
+    int32_t* order = list.mIslandOrder.mItems;
+    const int32_t* next = list.mIslandGroup.mItems;
+    int32_t firstSize = 0, restSize = 0;
+    bool large = false;
+    for (int32_t g = 0; g < groups; ++g) {
+        for (int32_t k = order[g]; k >= 0; k = next[k]) {
+            const int32_t size = IslandSize(list, k);
+            if (g > 0) {
+                restSize += size;
+                continue;
+            }
+            firstSize += size;
+            if (size >= kTeamIslandToys) large = true;
+        }
+    }
+    if (large && firstSize > 2 * restSize) {
+        for (int32_t k = order[0]; k >= 0; k = next[k]) SolveIsland(list, k);
+        ++order;
+        --groups;
+        if (groups < 2) {
+            if (groups == 1)
+                for (int32_t k = order[0]; k >= 0; k = next[k]) SolveIsland(list, k);
+            return;
+        }
+    }
     struct Context {
         ToyList* mList;
         const int32_t* mOrder;
         const int32_t* mNext;
-    } context = {&list, list.mIslandOrder.mItems, list.mIslandGroup.mItems};
+    } context = {&list, order, next};
     // One group per chunk, claimed in order; its islands in rising order, as
     // they would be solved one after another.
     RunParallelRanges(

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 #include "foundation/vector.h"
 
@@ -37,18 +36,18 @@ const float kMaxExplosionStrength = 1e10f;
 inline bool IsFiniteValue(float value) { return std::isfinite(value); }
 inline bool IsFiniteVector(const VectorF& v) { return std::isfinite(v.mX) && std::isfinite(v.mY); }
 
-// Whether every value is finite: a solve whose results would not all be
-// leaves the toys as they are.
-inline bool AllFinite(std::initializer_list<float> values) {
-    // Without a branch per value: a value is finite when its exponent bits
-    // are not all set.
-    uint32_t notFinite = 0;
-    for (float v : values) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof(bits));
-        notFinite |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
-    }
-    return notFinite == 0;
+// 1 for a value that is infinite or NaN: its exponent bits are all set.
+inline uint32_t NotFiniteBit(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+}
+
+// Whether every value is finite (without a branch per value): a solve whose
+// results would not all be leaves the toys as they are.
+template <typename... Values>
+inline bool AllFinite(Values... values) {
+    return (0u | ... | NotFiniteBit(static_cast<float>(values))) == 0;
 }
 
 // A terrain point kept within kMaxTerrainReach on each axis; a component

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "game/zrk_game.h"
 #include "scene/physics_settings.h"
 
@@ -82,6 +84,34 @@ TEST_F(FrameTest, TimeStepTable) {
     EXPECT_EQ(mGame->mStepsThisFrame, 0u);
     EXPECT_EQ(mGame->mTimeAccumulatorMs, 0.0f);
     EXPECT_EQ(mGame->mLastDeltaMs, 0);
+}
+
+// A pass that ends before the next tick is due waits for it, in whole
+// milliseconds rounded up, and then finds the tick due; captured frames and
+// a frame that copied a changed page go on at once; the time step counts the
+// waited time like any other.
+TEST_F(FrameTest, APassWaitsForTheNextTickUnlessAPageChangedOrFramesAreCaptured) {
+    const float tick = 1000.0f / 210.0f;  // 4.76 ms
+    mNow += 1;
+    mGame->AdvanceTime(mNow);  // 1 ms in: no tick yet
+    EXPECT_EQ(mGame->mStepsThisFrame, 0u);
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(mNow), 4u);      // 3.76 ms left
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(mNow + 2), 2u);  // the frame took 2 ms
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(mNow + 4), 0u);  // due already
+    mGame->AdvanceTime(mNow + mGame->GetWaitForNextTickMs(mNow));
+    EXPECT_EQ(mGame->mStepsThisFrame, 1u);
+    EXPECT_GT(mGame->mTimeAccumulatorMs, 0.0f);  // the rounding is carried
+    EXPECT_LT(mGame->mTimeAccumulatorMs, 1.0f);
+    const unsigned int now = mGame->mLastTicks;
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(now), static_cast<unsigned int>(std::ceil(tick - mGame->mTimeAccumulatorMs)));
+
+    mGame->mWindowManager.mPageChanged = true;
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(now), 0u);
+    mGame->mWindowManager.mPageChanged = false;
+    mGame->mCaptureFrames = true;
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(now), 0u);
+    mGame->mCaptureFrames = false;
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(now - 1), 0u);  // a clock gone backwards
 }
 
 TEST_F(FrameTest, SpeedPauseSingleStepAndCapture) {

@@ -48,6 +48,9 @@ TEST(ParallelTest, EveryIndexOnceAndSmallLoopsInOrder) {
         {1, 8, 1000, kParallelMinimum, true},   {1, 3, 1001, 2, true},
         {1, 8, 500, kParallelMinimumLight, false}, {0, 8, 1000, kParallelMinimum, false},
         {1, 1, 1000, kParallelMinimum, false},  {1, 64, 5000, kParallelMinimum, true},
+        // With two threads a loop needs more objects.
+        {1, 2, 200, kParallelMinimum, false},   {1, 2, kParallelMinimumTwoThreads, kParallelMinimum, true},
+        {1, 2, 200, 2, false},                  {1, 3, 200, kParallelMinimum, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " objects, threshold " + std::to_string(c.minimum) + ", " +

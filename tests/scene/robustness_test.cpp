@@ -28,7 +28,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
 bool Finite(const Toy& toy) {
-    return AllFinite({toy.mWorkVelocity.mX, toy.mWorkVelocity.mY, toy.mWorkAngularVelocity});
+    return AllFinite(toy.mWorkVelocity.mX, toy.mWorkVelocity.mY, toy.mWorkAngularVelocity);
 }
 
 class RobustnessTest : public ::testing::Test {

@@ -91,5 +91,17 @@ public:
     Scene& mScene = mWorld.mScene;
 };
 
+// The toys of the largest island of the last build, in solve order (from its bucket's head).
+inline std::vector<Toy*> LargestIsland(ToyList& list) {
+    std::vector<Toy*> best;
+    for (int32_t k = 0; k < list.mIslandCount; ++k) {
+        std::vector<Toy*> toys;
+        for (int32_t node = list.mIslands.mBucketHeads[k]; node >= 0; node = list.mIslands.mNodes[node].mNext)
+            toys.push_back(list.mIslandToys[node]);
+        if (toys.size() > best.size()) best = toys;
+    }
+    return best;
+}
+
 }  // namespace test
 }  // namespace ZRK
