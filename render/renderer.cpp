@@ -86,6 +86,7 @@ bool Renderer::Init(int width, int height) {
 bool Renderer::CreateContext() {
     RequestGLPixelFormat();
     if (!AcquireGLContext()) return false;
+    mVerticalSync = HasVerticalSync() ? 1 : 0;
     glViewport(0, 0, mWindowWidth, mWindowHeight);
     (void)glGetError();
     GLint maxSize = 0;

@@ -146,8 +146,9 @@ void ScriptInstance::Call(const char* function, LuaChunk* kept) {
     const std::string presetName = mPresetName;
     bool ran;
     if (kept) {
-        // The names in the text never change; Lua looks them up on every call.
-        if (kept->mText.empty()) kept->SetText(CallText(function));
+        // The text stays the same while the instance keeps its names; a set-up
+        // that renames it makes the chunk compile again.
+        kept->SetText(CallText(function));
         ran = lua.RunChunk(*kept, false, LuaManager::kScriptCallBudget);
     } else {
         ran = lua.RunString(CallText(function), false, LuaManager::kScriptCallBudget);
