@@ -20,12 +20,7 @@ float PositiveAngle(const VectorF& v) {
 }
 
 // Turns v by the angle whose sine is s and cosine is c.
-void RotateOne(VectorF& v, float s, float c) {
-    float x = v.mX * c + v.mY * s;
-    float y = v.mY * c - v.mX * s;
-    v.mX = x;
-    v.mY = y;
-}
+void RotateOne(VectorF& v, float s, float c) { v = RotatedBySinCos(v, VectorF(s, c)); }
 
 }  // namespace
 

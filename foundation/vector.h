@@ -107,6 +107,11 @@ public:
 // Turns v in place by an angle in radians.
 void RotateVectorF(float angle, VectorF& v);
 
+// v turned by an angle given as (sin a, cos a): sine in mX, cosine in mY.
+inline VectorF RotatedBySinCos(const VectorF& v, const VectorF& sinCos) {
+    return VectorF(v.mX * sinCos.mY + v.mY * sinCos.mX, v.mY * sinCos.mY - v.mX * sinCos.mX);
+}
+
 // The 2-D cross product a.x b.y - a.y b.x and the dot product, in float.
 inline float Cross(const VectorF& a, const VectorF& b) { return a.mX * b.mY - a.mY * b.mX; }
 inline float Dot(const VectorF& a, const VectorF& b) { return a.mX * b.mX + a.mY * b.mY; }

@@ -26,6 +26,7 @@ bool ZRKGame::RunPass(int* exitCode) {
         mFirstPassDone = true;
         mVideoModePending = false;
         gRenderer->Init(mWindowWidth, mWindowHeight);
+        mPaceFrames = !gRenderer->mVerticalSync;
         DrawLoadingScreen();
         gRenderer->RenderFrame(this, false, false, std::string(), true);
     }
@@ -49,6 +50,7 @@ bool ZRKGame::RunPass(int* exitCode) {
             // uploaded again on its next use.
             if (gTextureLibrary) gTextureLibrary->ReleaseBindings();
             gRenderer->Init(mWindowWidth, mWindowHeight);
+            mPaceFrames = !gRenderer->mVerticalSync;
             mWindowManager.ForceRepaintAll();
             CreateCursors();
         }
@@ -97,10 +99,15 @@ unsigned int ZRKGame::GetWaitForNextTickMs(unsigned int now) const {
     // changed may change again before the tick: those frames go on at once.
     if (mCaptureFrames || mWindowManager.mPageChanged || mPhysicsFrequency <= 0 || now < mLastTicks) return 0;
     const float tickMs = 1000.0f / static_cast<float>(mPhysicsFrequency);
-    const float due = tickMs - (mTimeAccumulatorMs + static_cast<float>(now - mLastTicks));
+    const float since = static_cast<float>(now - mLastTicks);
+    float due = tickMs - (mTimeAccumulatorMs + since);
     // Whole milliseconds rounded up: a frame before the tick would show
     // nothing new. The next frame's time step counts the time as ever.
-    if (!(due > 0.0f) || due > tickMs) return 0;
+    if (!(due > 0.0f) || due > tickMs) due = 0.0f;
+    // Without vertical sync a frame also waits for the display's next
+    // refresh, as the driver's swap would; the ticks it covers are run then.
+    if (mPaceFrames && since < kFrameIntervalMs && kFrameIntervalMs - since > due) due = kFrameIntervalMs - since;
+    if (!(due > 0.0f)) return 0;
     return static_cast<unsigned int>(std::ceil(due));
 }
 

@@ -76,6 +76,11 @@ public:
     bool mMouseSettling;
     int mMouseSettleCountdown;
     bool mCaptureFrames;
+    // Frames are spaced by the loop itself, kFrameIntervalMs apart at least:
+    // the driver gives no vertical sync (a virtual display), so without it
+    // the loop would draw a frame for every tick, more than a display shows.
+    bool mPaceFrames = false;
+    static constexpr float kFrameIntervalMs = 1000.0f / 60.0f;
     std::string mCaptureFolder;
     int mCaptureCounter;
     std::string mRecordingMessage;  // a failed save or capture, shown for 2000 ms

@@ -32,4 +32,10 @@ void SwapGLBuffers() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GL_SwapBuffers();
 }
 
+bool HasVerticalSync() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    int interval = 0;
+    return SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &interval) == 0 && interval > 0;
+}
+
 }  // namespace ZRK

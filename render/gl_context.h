@@ -18,5 +18,8 @@ bool AcquireGLContext();
 void ReleaseGLContext();
 // Shows the back buffer.
 void SwapGLBuffers();
+// True when the driver swaps the current mode's buffers at the display's
+// vertical sync; false when it cannot say or does not (a virtual display).
+bool HasVerticalSync();
 
 }  // namespace ZRK

@@ -296,6 +296,20 @@ void RenderCommandList::AlphaTest(int32_t reference) {
     if (uint8_t* at = Append(kCmdAlphaTest, 4)) PutInt32(at, reference);
 }
 
+void RenderCommandList::BlendFunc(int32_t source, int32_t destination) {
+    if (source == mShadowBlendSource && destination == mShadowBlendDestination) return;
+    if (uint8_t* at = Append(kCmdBlendFunc, 8)) {
+        at = PutInt32(at, source);
+        PutInt32(at, destination);
+        mShadowBlendSource = source;
+        mShadowBlendDestination = destination;
+    }
+}
+
+void RenderCommandList::BindTextureName(uint32_t name) {
+    if (uint8_t* at = Append(kCmdBindTextureName, 4)) PutInt32(at, static_cast<int32_t>(name));
+}
+
 void RenderCommandList::SetColor(const ColorRGBA& color) {
     if (uint8_t* at = Append(kCmdSetColor, 4)) PutColor(at, color);
 }
@@ -312,16 +326,7 @@ void RenderCommandList::Scissor(int32_t x, int32_t y, int32_t w, int32_t h) {
 void RenderCommandList::ApplyMaterial(const Material& material) {
     int32_t blend = material.mBlendIndex;
     if (blend < 0 || blend >= kBlendModeCount) blend = 0;
-    const int32_t source = mBlendTable[blend][0];
-    const int32_t destination = mBlendTable[blend][1];
-    if (source != mShadowBlendSource || destination != mShadowBlendDestination) {
-        if (uint8_t* at = Append(kCmdBlendFunc, 8)) {
-            at = PutInt32(at, source);
-            PutInt32(at, destination);
-            mShadowBlendSource = source;
-            mShadowBlendDestination = destination;
-        }
-    }
+    BlendFunc(mBlendTable[blend][0], mBlendTable[blend][1]);
 
     AlphaTest(material.mAlphaReference);
 

@@ -108,6 +108,9 @@ public:
     // Appends SetCamera unless the list already set this rect (not all zero) and angle.
     void SetCamera(const RectF& rect, float angle);
     void AlphaTest(int32_t reference);
+    // Appends BlendFunc unless the list already sets this pair.
+    void BlendFunc(int32_t source, int32_t destination);
+    void BindTextureName(uint32_t name);
     void SetColor(const ColorRGBA& color);
     // All four zero switches the scissor test off.
     void Scissor(int32_t x, int32_t y, int32_t w, int32_t h);

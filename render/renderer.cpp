@@ -9,11 +9,45 @@
 #include "render/gl_context.h"
 #include "render/image.h"
 #include "render/texture.h"
+#include "render/texture_binding.h"
+#include "render/vertex_array_record.h"
 #include "scene/light.h"
 
 namespace ZRK {
 
 Renderer* gRenderer = nullptr;
+
+namespace {
+
+// Sets the binding's flags from the pixels it holds: every alpha 255, and
+// every pixel opaque white.
+void ClassifyPixels(TextureBinding& binding) {
+    binding.mOpaque = 0;
+    binding.mOpaqueWhite = 0;
+    const int32_t channels = binding.mPendingChannels;
+    const int64_t bytes = static_cast<int64_t>(binding.mPendingWidth) * binding.mPendingHeight * channels;
+    if ((channels != 3 && channels != 4) || bytes <= 0 || bytes > binding.mPixels.mCount) return;
+    const uint8_t* pixels = binding.mPixels.mItems;
+    bool opaque = true;
+    bool white = true;
+    for (int64_t i = 0; i < bytes && (opaque || white); i += channels) {
+        if (channels == 4 && pixels[i + 3] != 255) opaque = false;
+        if (pixels[i] != 255 || pixels[i + 1] != 255 || pixels[i + 2] != 255) white = false;
+    }
+    binding.mOpaque = opaque ? 1 : 0;
+    binding.mOpaqueWhite = opaque && white ? 1 : 0;
+}
+
+// Whether every fragment of the record drawn with the binding's texture has
+// alpha 1, so that its blend (source alpha, one minus source alpha) and the
+// alpha test (greater than 0) give exactly what drawing without them gives:
+// the texture is opaque, and so is the colour it is multiplied with (or added
+// to: the alpha is a product in both texture modes), also where it is lit.
+bool DrawsOpaque(const TextureBinding& binding, const VertexArrayRecord& record) {
+    return binding.mOpaque && record.mMaterial.mBlendIndex == 0 && record.mOpaqueColors;
+}
+
+}  // namespace
 
 
 Renderer::Renderer()
@@ -52,6 +86,7 @@ bool Renderer::Init(int width, int height) {
 bool Renderer::CreateContext() {
     RequestGLPixelFormat();
     if (!AcquireGLContext()) return false;
+    mVerticalSync = HasVerticalSync() ? 1 : 0;
     glViewport(0, 0, mWindowWidth, mWindowHeight);
     (void)glGetError();
     GLint maxSize = 0;
@@ -184,6 +219,11 @@ bool Renderer::PrepareTextureUpload(Texture* texture) {
         binding->mPendingWidth = width;
         binding->mPendingHeight = height;
         binding->mPendingChannels = channels;
+        // A dynamic texture's pixels change: its flags stay clear.
+        if (!texture->mDynamic)
+            ClassifyPixels(*binding);
+        else
+            binding->mOpaque = binding->mOpaqueWhite = 0;
     }
     binding->mNeedsUpload = ready ? 1 : 0;
     return ready;
@@ -201,6 +241,9 @@ bool Renderer::SubmitBatch(DrawBatch& batch, bool wireframe, int32_t alpha) {
     if (!IsVisible(batch.mBounds)) return false;
 
     VertexArrayRecord* record = nullptr;
+    const TextureBinding* binding = nullptr;
+    bool opaque = false;
+    bool plain = false;
     bool runOpen = false;
     int32_t runCell = 0;
     int32_t runFirst = 0;
@@ -215,12 +258,23 @@ bool Renderer::SubmitBatch(DrawBatch& batch, bool wireframe, int32_t alpha) {
             if (!record || !record->CopyFromBatch(batch)) return false;
             mCommandList.SetArrays(record);
             if (!wireframe && batch.mTexture) {
-                if (const TextureBinding* binding = GetTextureBinding(batch.mTexture)) BindTexture(binding);
+                binding = GetTextureBinding(batch.mTexture);
+                if (binding) BindTexture(binding);
             }
             if (alpha != 255) {
                 const uint8_t a = static_cast<uint8_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
                 mCommandList.SetColor(ColorRGBA(255, 255, 255, a));
             }
+            // An opaque batch (the sky, a plain panel) is drawn without blending
+            // and alpha test, and one of plain white picture, modulated by its
+            // colours, without the picture: the same pixels for less work.
+            opaque = !wireframe && alpha == 255 && binding && DrawsOpaque(*binding, *record);
+            plain = opaque && binding->mOpaqueWhite && record->mMaterial.mTexEnvIndex == 0;
+            if (opaque) {
+                mCommandList.BlendFunc(GL_ONE, GL_ZERO);
+                mCommandList.AlphaTest(-1);
+            }
+            if (plain) mCommandList.BindTextureName(0);
         }
         if (record->mMaterial.mLighting) {
             const TriangleGridCell& first = batch.mCells[runCell];
@@ -230,24 +284,28 @@ bool Renderer::SubmitBatch(DrawBatch& batch, bool wireframe, int32_t alpha) {
         return true;
     };
 
-    for (int32_t i = 0; i < batch.mCells.mCount; ++i) {
+    bool drawn = true;
+    for (int32_t i = 0; i < batch.mCells.mCount && drawn; ++i) {
         const TriangleGridCell& cell = batch.mCells[i];
         if (!IsVisible(cell.mBounds)) {
-            if (runOpen && !drawRun()) return false;
+            if (runOpen) drawn = drawRun();
             continue;
         }
         if (runOpen && runCount > 0 && cell.mSameLightsAsPrevious) {
             runCount += cell.mTriangleCount;
             continue;
         }
-        if (runOpen && !drawRun()) return false;
+        if (runOpen) drawn = drawRun();
         runOpen = true;
         runCell = i;
         runFirst = cell.mFirstTriangle;
         runCount = cell.mTriangleCount;
     }
-    if (runOpen && !drawRun()) return false;
-    return true;
+    if (drawn && runOpen) drawn = drawRun();
+    // What the batch's material sets, as the next batches expect it.
+    if (opaque) mCommandList.ApplyMaterial(record->mMaterial);
+    if (plain) BindTexture(binding);
+    return drawn;
 }
 
 bool Renderer::SubmitDebugBatch(DrawBatch& batch) {

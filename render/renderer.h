@@ -52,6 +52,7 @@ public:
     Array<uint8_t> mReadBackBuffer;        // window width x height x 4 bytes
     Image* mCaptureImage;                  // created on first capture and reused
     int32_t mContextCreated;               // non-zero once Init succeeded
+    uint8_t mVerticalSync = 0;             // the context's swaps wait for the display's refresh
     int32_t mMaxTextureSize;               // the context's largest texture side; 0 until known
 
     Renderer();

@@ -20,6 +20,10 @@ public:
     int32_t mPendingChannels = 0;  // 3 RGB or 4 RGBA
     Array<uint8_t> mPixels;        // pending width x height x channels bytes, rows top first
     uint8_t mNeedsUpload = 0;
+    // What every pixel of the picture last prepared is (0 for a dynamic
+    // texture, whose pixels change): opaque, and opaque white.
+    uint8_t mOpaque = 0;
+    uint8_t mOpaqueWhite = 0;
 };
 
 }  // namespace ZRK

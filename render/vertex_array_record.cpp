@@ -34,6 +34,14 @@ int32_t SizeGeneratedList(Array<BatchTriangle>& indices, int32_t n, int32_t max,
     return n;
 }
 
+// Whether there are colours and every one has alpha 255.
+bool AllOpaque(const Array<ColorRGBA>& colors) {
+    if (colors.mCount == 0) return false;
+    for (const ColorRGBA& color : colors)
+        if (color.mAlpha != 255) return false;
+    return true;
+}
+
 bool IndicesInRange(const Array<BatchTriangle>& indices, int32_t vertexCount) {
     for (const BatchTriangle& t : indices)
         if (t.mA >= vertexCount || t.mB >= vertexCount || t.mC >= vertexCount) return false;
@@ -50,6 +58,7 @@ bool VertexArrayRecord::CopyFromBatch(DrawBatch& batch) {
         if (!CopyArray(mPositions, batch.mVertices) || !CopyArray(mColors, batch.mColors) ||
             !CopyArray(mTexCoords, batch.mTexCoords))
             return false;
+        mOpaqueColors = AllOpaque(mColors) ? 1 : 0;
         batch.mVerticesDirty = 0;
         copied = true;
     }
@@ -81,6 +90,7 @@ void VertexArrayRecord::CopyPointsFromBatch(DrawBatch& batch) {
                 mColors.Write(0, n, batch.mColors.mItems);
             else
                 mColors.Empty();
+            mOpaqueColors = AllOpaque(mColors) ? 1 : 0;
             mTexCoords.Free();
             batch.mVerticesDirty = 0;
         }

@@ -30,6 +30,7 @@ public:
     Material mMaterial;
     int32_t mQuadCount = -1;          // quads the generated list was made for, -1 none
     int32_t mFanCount = -1;           // six-vertex fans the generated list was made for, -1 none
+    uint8_t mOpaqueColors = 0;        // there are colours, and every one has alpha 255
 
     // Copies what the batch marks dirty, then its material and kind. The vertex
     // count must be positive and equal to the colour and texture-coordinate

@@ -60,6 +60,18 @@ int Panic(lua_State* L) {
     return 0;
 }
 
+// Numbers the states opened by every manager, so that a chunk never takes a
+// later state for the one it was compiled in.
+uint32_t sLastStateSerial = 0;
+
+// Keeps the function on top of the stack in the registry under the chunk's
+// address (run protected: a new registry entry may need memory).
+int KeepChunkFunction(lua_State* L) {
+    lua_pushvalue(L, 1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, lua_touserdata(L, 2));
+    return 0;
+}
+
 // Hook calls a budget of instructions allows, at least one.
 int32_t HookCallsFor(int64_t budget) {
     const int64_t calls = budget / LuaManager::kBudgetHookInterval;
@@ -79,21 +91,36 @@ LuaManager::LuaManager()
       mRunDepth(0),
       mLastRunStopped(false),
       mMemoryUsed(0),
-      mMemoryLimit(kMemoryLimit) {
+      mMemoryLimit(kMemoryLimit),
+      mStateSerial(0) {
     gLuaManager = this;
+}
+
+LuaChunk::~LuaChunk() {
+    if (gLuaManager) gLuaManager->ForgetChunk(*this);
+}
+
+void LuaChunk::SetText(const std::string& text) {
+    if (text == mText) return;
+    if (gLuaManager) gLuaManager->ForgetChunk(*this);
+    mStateSerial = 0;
+    mText = text;
 }
 
 LuaManager::~LuaManager() {
     if (mState) lua_close(mState);
     mState = nullptr;
+    mStateSerial = 0;
     if (gLuaManager == this) gLuaManager = nullptr;
 }
 
 bool LuaManager::Open() {
     if (mState) lua_close(mState);
     mMemoryUsed = 0;
+    mStateSerial = 0;
     mState = lua_newstate(LimitedAlloc, this);
     if (!mState) return false;
+    mStateSerial = ++sLastStateSerial;
     lua_State* L = mState;
     lua_atpanic(L, Panic);
     try {
@@ -114,13 +141,53 @@ bool LuaManager::Open() {
 }
 
 bool LuaManager::RunString(const std::string& text, bool clearStack, int64_t budget) {
+    return Run(text, nullptr, clearStack, budget);
+}
+
+bool LuaManager::RunChunk(LuaChunk& chunk, bool clearStack, int64_t budget) {
+    return Run(chunk.mText, &chunk, clearStack, budget);
+}
+
+void LuaManager::ForgetChunk(LuaChunk& chunk) {
+    // Setting a key that exists to nil needs no memory.
+    if (mState && chunk.mStateSerial != 0 && chunk.mStateSerial == mStateSerial) {
+        lua_pushnil(mState);
+        lua_rawsetp(mState, LUA_REGISTRYINDEX, &chunk);
+    }
+    chunk.mStateSerial = 0;
+}
+
+bool LuaManager::LoadChunk(const std::string& text, LuaChunk* chunk) {
+    lua_State* L = mState;
+    if (chunk && chunk->mStateSerial == mStateSerial) {
+        lua_rawgetp(L, LUA_REGISTRYINDEX, chunk);
+        if (lua_isfunction(L, -1)) return true;
+        lua_pop(L, 1);
+        chunk->mStateSerial = 0;
+    }
+    if (luaL_loadstring(L, text.c_str()) != LUA_OK) return false;
+    if (!chunk) return true;
+    // Kept for the next run; when that fails (no memory), this run goes on
+    // and the next one compiles again.
+    lua_pushcfunction(L, KeepChunkFunction);
+    lua_pushvalue(L, -2);
+    lua_pushlightuserdata(L, chunk);
+    if (lua_pcall(L, 2, 0, 0) == LUA_OK)
+        chunk->mStateSerial = mStateSerial;
+    else
+        lua_pop(L, 1);
+    return true;
+}
+
+bool LuaManager::Run(const std::string& text, LuaChunk* chunk, bool clearStack, int64_t budget) {
     lua_State* L = mState;
     mLastRunStopped = false;
     if (!L) return false;
     if (clearStack) ClearStack();
     if (text.empty()) return false;
-    // Values left by earlier chunks pile up until the next collection.
-    if (!lua_checkstack(L, 2)) return false;
+    // Values left by earlier chunks pile up until the next collection; a
+    // chunk being kept needs two more slots for the moment.
+    if (!lua_checkstack(L, chunk ? 4 : 2)) return false;
     const int32_t outerLeft = mBudgetLeft;
     int32_t calls = HookCallsFor(budget);
     if (mRunDepth == 0) {
@@ -135,7 +202,7 @@ bool LuaManager::RunString(const std::string& text, bool clearStack, int64_t bud
     bool ran = false;
     ++mRunDepth;
     try {
-        if (luaL_loadstring(L, text.c_str()) == LUA_OK) ran = lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
+        if (LoadChunk(text, chunk)) ran = lua_pcall(L, 0, LUA_MULTRET, 0) == LUA_OK;
     } catch (const std::exception&) {
         lua_settop(L, top);
         ran = false;

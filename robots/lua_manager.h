@@ -23,6 +23,24 @@ struct lua_State;
 
 namespace ZRK {
 
+// A chunk of Lua source that runs again and again (a robot's update call):
+// compiled on its first run and kept, as a function, in the state it was
+// compiled in; a state opened later compiles it anew. Its owner keeps it
+// until the owner goes, and it leaves the state with it.
+class LuaChunk {
+public:
+    std::string mText;          // the source; changed only through SetText
+    uint32_t mStateSerial = 0;  // the state holding the compiled function, 0 none
+
+    LuaChunk() = default;
+    // Takes the compiled function out of the state that holds it.
+    ~LuaChunk();
+    // A new source: the function compiled from the old one is dropped.
+    void SetText(const std::string& text);
+    LuaChunk(const LuaChunk&) = delete;
+    LuaChunk& operator=(const LuaChunk&) = delete;
+};
+
 class LuaManager {
 public:
     static const int32_t kOutputLineCount = 10;
@@ -46,6 +64,7 @@ public:
     bool mLastRunStopped;      // the last RunString was stopped by its budget
     size_t mMemoryUsed;        // bytes the state holds
     size_t mMemoryLimit;       // bytes it may hold: kMemoryLimit
+    uint32_t mStateSerial;     // this state's number among all states opened; 0 while none is open
 
     // Sets the fields to their start values; the state is opened later.
     LuaManager();
@@ -69,6 +88,12 @@ public:
     // budget ran out) and when a standard exception escaped (no message
     // kept); true leaves every value the chunk returned on the stack, in order.
     bool RunString(const std::string& text, bool clearStack, int64_t budget = kChunkBudget);
+    // RunString of the chunk's text, compiled only when this state does not
+    // hold it yet: the same run, the same results, messages and budget, without
+    // compiling the text again.
+    bool RunChunk(LuaChunk& chunk, bool clearStack, int64_t budget = kChunkBudget);
+    // Takes the chunk's compiled function out of this state, when it holds it.
+    void ForgetChunk(LuaChunk& chunk);
     // True when the last RunString ended because its budget ran out.
     bool WasLastRunStopped() const { return mLastRunStopped; }
     // Puts a text on top of the stack, where the next CollectOutput finds it.
@@ -96,6 +121,12 @@ public:
     // Called by the count hook: one more step of the budget used; false once
     // the running chunk is out of budget.
     bool SpendBudget();
+
+private:
+    bool Run(const std::string& text, LuaChunk* chunk, bool clearStack, int64_t budget);
+    // Pushes the chunk's function, compiling the text when the state does not
+    // hold it; false (Lua's message pushed instead) when the text does not load.
+    bool LoadChunk(const std::string& text, LuaChunk* chunk);
 };
 
 extern LuaManager* gLuaManager;

@@ -138,16 +138,21 @@ void ScriptInstance::SetupAndCompile(Robot* owner, const std::string& kindName, 
     mPreset->CompileUpdate();
 }
 
-void ScriptInstance::Call(const char* function) {
+void ScriptInstance::Call(const char* function, LuaChunk* kept) {
     if (!mSetUp || !mPreset || mSwitchedOff || !gLuaManager) return;
-    const std::string& P = mPreset->mTableName;
     LuaManager& lua = *gLuaManager;
     // The script may delete its own robot, and this instance with it.
     const LiveRef<Robot> owner = LiveRef<Robot>::Of(mOwner);
     const std::string presetName = mPresetName;
-    const bool ran = lua.RunString("if " + P + "." + function + " then " + P + "." + function + "(" + mObjectName +
-                                       "," + mPrivateTableName + ") end;",
-                                   false, LuaManager::kScriptCallBudget);
+    bool ran;
+    if (kept) {
+        // The text stays the same while the instance keeps its names; a set-up
+        // that renames it makes the chunk compile again.
+        kept->SetText(CallText(function));
+        ran = lua.RunChunk(*kept, false, LuaManager::kScriptCallBudget);
+    } else {
+        ran = lua.RunString(CallText(function), false, LuaManager::kScriptCallBudget);
+    }
     if (ran || !lua.WasLastRunStopped()) return;
     // A script that ran past its budget would stall every tick it runs in.
     if (owner.Get()) mSwitchedOff = true;
@@ -159,8 +164,14 @@ void ScriptInstance::Call(const char* function) {
                    " million instructions and is switched off");
 }
 
-void ScriptInstance::CallBuild() { Call("Build"); }
+std::string ScriptInstance::CallText(const char* function) const {
+    const std::string& P = mPreset->mTableName;
+    return "if " + P + "." + function + " then " + P + "." + function + "(" + mObjectName + "," +
+           mPrivateTableName + ") end;";
+}
 
-void ScriptInstance::CallUpdate() { Call("Update"); }
+void ScriptInstance::CallBuild() { Call("Build", nullptr); }
+
+void ScriptInstance::CallUpdate() { Call("Update", &mUpdateCall); }
 
 }  // namespace ZRK

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "foundation/array.h"
+#include "robots/lua_manager.h"
 
 namespace ZRK {
 
@@ -101,6 +102,7 @@ public:
     std::string mObjectName;          // the Lua variable holding the object, such as Robots.Obj1
     std::string mPrivateTableName;    // mObjectName + "lua": the scripts' mobj
     bool mSwitchedOff = false;        // a call ran past its budget: no more calls until the robot is built again
+    LuaChunk mUpdateCall;             // the text of the update call, compiled once
 
     // Binds the owner to a kind and to the preset of that name (a preset of
     // its own, "AutoPreset N", when the name is empty): stores the owner in
@@ -117,11 +119,16 @@ public:
     // the Lua stack. A call that runs past its budget switches the instance
     // off, its error replaced by a line that says so.
     void CallBuild();
-    // The same for Update.
+    // The same for Update. Its call text is the same every tick: it is
+    // compiled on the first call only and runs as if compiled anew.
     void CallUpdate();
 
 private:
-    void Call(const char* function);
+    // Runs the call of the preset's function, from the kept chunk when given.
+    void Call(const char* function, LuaChunk* kept);
+    // "if P.F then P.F(O,L) end;" for the preset's table P, the function F,
+    // the object O and the private table L.
+    std::string CallText(const char* function) const;
 };
 
 // The object set up last, while it lives (the anchor clears it when the

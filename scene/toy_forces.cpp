@@ -115,28 +115,29 @@ void Toy::PredictWorldPoints() {
                            : mLocalPoints.mCount >= n  ? mLocalPoints.mItems
                                                        : nullptr;
     if (!local) return;
-    VectorF* rigid = mPointMotion.mItems;  // the rigid prediction, worked on in place
+    const VectorF* world = mWorldPoints.mItems;
+    VectorF* motion = mPointMotion.mItems;
     VectorF* shape = mDeformMotion.mItems;
-
-    // Rigid prediction: the outline turned about the position by this tick's
-    // rotation and moved to the new position.
-    mPointMotion.Write(0, n, mWorldPoints.mItems);
-    VectorFArray::SubVector(rigid, n, mPosition);
-    VectorFArray::Rotate(rigid, n, SinCosPair(mNewOrientation - mOrientation));
-    VectorFArray::AddVector(rigid, n, mNewPosition);
-
-    // Shape prediction: the mesh's current outline at the new pose.
-    mDeformMotion.Write(0, n, local);
-    VectorFArray::Rotate(shape, n, SinCosPair(mNewOrientation));
-    VectorFArray::AddVector(shape, n, mNewPosition);
-
-    // What the shape change adds, and the rigid motion; their sum is the point's motion.
-    VectorFArray::SubArray(shape, rigid, n);
-    VectorFArray::SubArray(rigid, mWorldPoints.mItems, n);
-    VectorFArray::AddArray(rigid, shape, n);
-
-    for (int32_t i = 0; i < n; ++i) mPredictedPoints[i] = mWorldPoints[i] + mPointMotion[i];
-    mPredictedPoints.mItems[n] = mPredictedPoints[0];
+    VectorF* predicted = mPredictedPoints.mItems;
+    const VectorF turn = SinCosPair(mNewOrientation - mOrientation);
+    const VectorF pose = SinCosPair(mNewOrientation);
+    const VectorF position = mPosition;
+    const VectorF newPosition = mNewPosition;
+    // Each point in one pass, each value computed as by whole-array steps.
+    for (int32_t i = 0; i < n; ++i) {
+        // Rigid prediction: the outline turned about the position by this
+        // tick's rotation and moved to the new position.
+        const VectorF rigid = RotatedBySinCos(world[i] - position, turn) + newPosition;
+        // Shape prediction: the mesh's current outline at the new pose.
+        const VectorF now = RotatedBySinCos(local[i], pose) + newPosition;
+        // What the shape change adds, and the rigid motion; their sum is the point's motion.
+        const VectorF change = now - rigid;
+        const VectorF moved = (rigid - world[i]) + change;
+        shape[i] = change;
+        motion[i] = moved;
+        predicted[i] = world[i] + moved;
+    }
+    predicted[n] = predicted[0];
 }
 
 void Toy::EndPlay() {

@@ -3,6 +3,7 @@
 // ghosts and the terrain overlays, all read back from the command list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -382,8 +383,11 @@ TEST_F(SceneDrawTest, TheMessagesComeLastThroughTheScreenCamera) {
     const std::vector<DecodedCommand> commands = Decode(mRenderer->mCommandList);
     const std::vector<RectF> cameras = Cameras(commands);
     ExpectRect(cameras.back(), RectF(0, 0, 320, 200));
-    ASSERT_EQ(commands.back().mOpcode, kCmdDrawElements);
-    EXPECT_EQ(commands.back().Pointer(13), messages.mRecord);
+    // The last draw (state commands may follow it).
+    const auto last = std::find_if(commands.rbegin(), commands.rend(),
+                                   [](const DecodedCommand& c) { return c.mOpcode == kCmdDrawElements; });
+    ASSERT_NE(last, commands.rend());
+    EXPECT_EQ(last->Pointer(13), messages.mRecord);
 }
 
 TEST_F(SceneDrawTest, AToyThatLeftTheViewLeavesNoSpriteBehind) {

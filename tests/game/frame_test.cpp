@@ -114,6 +114,23 @@ TEST_F(FrameTest, APassWaitsForTheNextTickUnlessAPageChangedOrFramesAreCaptured)
     EXPECT_EQ(mGame->GetWaitForNextTickMs(now - 1), 0u);  // a clock gone backwards
 }
 
+// Without vertical sync a frame waits for a display refresh (60 a second)
+// after its start as well as for the next tick; the ticks of the waited time
+// all run in the next frame, and a changed page still goes on at once.
+TEST_F(FrameTest, WithoutVerticalSyncFramesAreSpacedByARefresh) {
+    mGame->mPaceFrames = true;
+    mNow += 1;
+    mGame->AdvanceTime(mNow);
+    const unsigned int start = mGame->mLastTicks;
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(start), 17u);      // 16.67 ms, rounded up
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(start + 10), 7u);  // the frame took 10 ms
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(start + 17), 0u);  // the refresh is past, three ticks due
+    mGame->AdvanceTime(start + 17);
+    EXPECT_EQ(mGame->mStepsThisFrame, 3u);  // 17 ms of 4.76 ms ticks, with the 1 ms before
+    mGame->mWindowManager.mPageChanged = true;
+    EXPECT_EQ(mGame->GetWaitForNextTickMs(mGame->mLastTicks), 0u);
+}
+
 TEST_F(FrameTest, SpeedPauseSingleStepAndCapture) {
     EXPECT_EQ(Pass(500), 7);
 

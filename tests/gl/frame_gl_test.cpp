@@ -126,6 +126,63 @@ TEST_F(FrameGLTest, TextGlyphsAreLitWhereTheFontHasInk) {
     EXPECT_GT(dark, 500);
 }
 
+// Opaque batches are drawn without blending and alpha test, plain white ones
+// without their picture: the pixels are exactly those of the ordinary draw,
+// over a translucent ground, stretched, tinted and turned.
+TEST_F(FrameGLTest, OpaqueBatchesGiveThePixelsOfTheOrdinaryDraw) {
+    PicturePixels gradient(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            gradient.Set(x, y, static_cast<uint8_t>(30 * x), static_cast<uint8_t>(255 - 31 * y), 97, 255);
+    ASSERT_TRUE(mTree.Pictures().WritePicture("Toys\\gradient.png", gradient));
+    PicturePixels glass(4, 4);
+    glass.Fill(0, 0, 4, 4, 40, 90, 200, 140);
+    ASSERT_TRUE(mTree.Pictures().WritePicture("Toys\\glass.png", glass));
+    Texture* white = Picture("Toys\\white.png");
+    Texture* shaded = Picture("Toys\\gradient.png");
+    Texture* translucent = Picture("Toys\\glass.png");
+    ASSERT_TRUE(white && shaded && translucent);
+
+    DrawBatch ground, plain, picture;
+    ASSERT_TRUE(ground.BuildRectQuad(translucent, ColorRGBA(255, 255, 255, 255), 0, 0, kWidth, kHeight));
+    ASSERT_TRUE(plain.BuildRectQuad(white, ColorRGBA(90, 160, 230, 255), 5, 10, 150, 50));
+    ASSERT_TRUE(picture.BuildRectQuad(shaded, ColorRGBA(250, 200, 120, 255), -7, 40, 151, 117));
+    // A turned picture: its edges cut pixels in part.
+    for (VectorF& v : picture.mVertices) v = VectorF(80, 78) + (v - VectorF(72, 78)).Rotated(0.3f);
+    picture.UpdateBounds();
+    for (DrawBatch* batch : {&ground, &plain, &picture}) ASSERT_TRUE(mRenderer->EnsureTexture(batch->mTexture));
+    ASSERT_TRUE(white->mBinding->mOpaqueWhite);
+    ASSERT_TRUE(shaded->mBinding->mOpaque && !shaded->mBinding->mOpaqueWhite);
+    ASSERT_FALSE(translucent->mBinding->mOpaque);
+
+    // The frame's pixels, and how many batches were drawn without blending.
+    auto draw = [&](int& unblended) {
+        for (DrawBatch* batch : {&ground, &plain, &picture}) {
+            batch->mVerticesDirty = 1;
+            EXPECT_TRUE(mRenderer->SubmitBatch(*batch, false, 255));
+        }
+        unblended = 0;
+        for (const DecodedCommand& c : Decode(mRenderer->mCommandList))
+            unblended += c.mOpcode == kCmdBlendFunc && c.Int(0) == 1 && c.Int(4) == 0;
+        EXPECT_TRUE(Finish());
+        std::vector<uint8_t> pixels(mPixels.mItems, mPixels.mItems + mPixels.mCount);
+        StartFrame();
+        return pixels;
+    };
+    int unblended = 0;
+    const std::vector<uint8_t> fast = draw(unblended);
+    EXPECT_EQ(unblended, 2);
+    // The same frame drawn as any other batch.
+    white->mBinding->mOpaque = white->mBinding->mOpaqueWhite = shaded->mBinding->mOpaque = 0;
+    const std::vector<uint8_t> ordinary = draw(unblended);
+    EXPECT_EQ(unblended, 0);
+    ASSERT_EQ(fast.size(), ordinary.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < fast.size(); ++i) differing += fast[i] != ordinary[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(At(20, 30).mB, At(100, 100).mB);  // both batches are there
+}
+
 TEST_F(FrameGLTest, SavedFrameHasTheWindowSizeTheRightWayUp) {
     auto scene = std::make_unique<Scene>();
     DrawBatch& hud = scene->mBatches[kSceneBatchHudText];

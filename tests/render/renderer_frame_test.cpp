@@ -13,6 +13,7 @@
 #include "render/draw_batch.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "render/texture_binding.h"
 #include "render/texture_library.h"
 #include "robots/robot.h"
 #include "scene/scene.h"
@@ -147,6 +148,40 @@ TEST_F(RendererFrameTest, TexturesThatCannotUploadAppendNothing) {
     EXPECT_FALSE(mRenderer->PrepareTextureUpload(page));  // clean again
     EXPECT_FALSE(mRenderer->EnsureTexture(page));
     EXPECT_EQ(Uploads(), std::vector<const void*>{page->mBinding});
+}
+
+// Preparing a picture's upload tells whether all its pixels are opaque, and
+// opaque white; a dynamic texture's pixels change and are never taken for either.
+TEST_F(RendererFrameTest, PreparedPicturesKnowWhetherTheyAreOpaqueOrPlainWhite) {
+    struct Case {
+        const char* name;
+        uint8_t grey, alpha;
+        bool holed;  // one pixel of alpha 254
+        uint8_t opaque, white;
+    } cases[] = {
+        {"Toys\\white.png", 255, 255, false, 1, 1},
+        {"Toys\\grey.png", 200, 255, false, 1, 0},
+        {"Toys\\holed.png", 255, 255, true, 0, 0},
+        {"Toys\\faint.png", 255, 128, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PicturePixels pixels(4, 4);
+        pixels.Fill(0, 0, 4, 4, c.grey, c.grey, c.grey, c.alpha);
+        if (c.holed) pixels.Set(2, 1, 255, 255, 255, 254);
+        ASSERT_TRUE(mTree.Pictures().WritePicture(c.name, pixels)) << c.name;
+        Texture* texture = mLibrary->GetLoadedTexture(c.name);
+        ASSERT_NE(texture, nullptr) << c.name;
+        ASSERT_TRUE(mRenderer->PrepareTextureUpload(texture)) << c.name;
+        EXPECT_EQ(texture->mBinding->mOpaque, c.opaque) << c.name;
+        EXPECT_EQ(texture->mBinding->mOpaqueWhite, c.white) << c.name;
+    }
+    Texture* page = mLibrary->CreateTexture(8, 8);
+    ASSERT_NE(page, nullptr);
+    for (uint32_t& pixel : page->mRGBABuffer) pixel = 0xffffffffu;
+    page->mDirty = 1;
+    ASSERT_TRUE(mRenderer->PrepareTextureUpload(page));
+    EXPECT_EQ(page->mBinding->mOpaque, 0);
+    EXPECT_EQ(page->mBinding->mOpaqueWhite, 0);
 }
 
 TEST_F(RendererFrameTest, QuitPromptWinsOverTheBlankFrameAndTheScene) {

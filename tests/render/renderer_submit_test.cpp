@@ -5,6 +5,7 @@
 #include "render/draw_batch.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "render/texture_binding.h"
 #include "scene/light.h"
 #include "scene/particle_system.h"
 #include "tests/render/command_reader.h"
@@ -174,6 +175,105 @@ TEST_F(SubmitTest, TextureWithoutBindingIsDrawnWithoutBindTexture) {
         EXPECT_EQ(command.Pointer(0), texture.mBinding);
     }
     EXPECT_EQ(binds, 1);
+}
+
+// A batch whose fragments are all opaque is drawn without blending (one,
+// zero) and alpha test, one of a plain white picture that it modulates also
+// without the picture; its material and texture are set again after it. Any
+// fragment that may not be opaque keeps the batch as it is.
+TEST_F(SubmitTest, OpaqueBatchesAreDrawnWithoutBlendingAndPlainWhiteOnesWithoutTheirPicture) {
+    struct Case {
+        const char* what;
+        uint8_t opaque, white;
+        int32_t alpha;
+        bool wireframe;
+        uint8_t vertexAlpha;
+        int32_t blend, texEnv;
+        bool expectOpaque, expectPlain;
+    } cases[] = {
+        {"plain white", 1, 1, 255, false, 255, 0, 0, true, true},
+        {"opaque picture", 1, 0, 255, false, 255, 0, 0, true, false},
+        {"plain white added", 1, 1, 255, false, 255, 0, 1, true, false},
+        {"picture with holes", 0, 0, 255, false, 255, 0, 0, false, false},
+        {"faded", 1, 1, 100, false, 255, 0, 0, false, false},
+        {"wireframe", 1, 1, 255, true, 255, 0, 0, false, false},
+        {"a vertex not opaque", 1, 1, 255, false, 254, 0, 0, false, false},
+        {"another blend", 1, 1, 255, false, 255, 1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        mRenderer->mCommandList.Clear();
+        mRenderer->BeginCommands();
+        mRenderer->SetCamera(RectF(0, 0, 1000, 1000), 0.0f);
+        DrawBatch batch;
+        MakeRow(batch, 3);
+        batch.mColors[1].mAlpha = c.vertexAlpha;
+        batch.mMaterial.mBlendIndex = c.blend;
+        batch.mMaterial.mTexEnvIndex = c.texEnv;
+        batch.mMaterial.mAlphaReference = 7;
+        Texture texture;
+        batch.mTexture = &texture;
+        texture.mBinding = mRenderer->AddTextureBinding();
+        texture.mBinding->mOpaque = c.opaque;
+        texture.mBinding->mOpaqueWhite = c.white;
+        ASSERT_TRUE(mRenderer->SubmitBatch(batch, c.wireframe, c.alpha)) << c.what;
+
+        const std::vector<DecodedCommand> commands = Decode(mRenderer->mCommandList);
+        size_t draw = 0;
+        while (draw < commands.size() && commands[draw].mOpcode != kCmdDrawElements) ++draw;
+        ASSERT_LT(draw, commands.size()) << c.what;
+        EXPECT_EQ(CountOf(Opcodes(mRenderer->mCommandList), kCmdDrawElements), 1) << c.what;
+        // Between the material and the draw; then after the draw.
+        std::vector<DecodedCommand> before, after;
+        size_t arrays = 0;
+        while (commands[arrays].mOpcode != kCmdSetArrays) ++arrays;
+        for (size_t i = arrays + 1; i < draw; ++i) before.push_back(commands[i]);
+        for (size_t i = draw + 1; i < commands.size(); ++i) after.push_back(commands[i]);
+        auto find = [](const std::vector<DecodedCommand>& list, int opcode) -> const DecodedCommand* {
+            for (const DecodedCommand& command : list)
+                if (command.mOpcode == opcode) return &command;
+            return nullptr;
+        };
+        if (!c.expectOpaque) {
+            EXPECT_TRUE(after.empty()) << c.what;
+            const DecodedCommand* alphaTest = nullptr;
+            for (const DecodedCommand& command : before)
+                if (command.mOpcode == kCmdAlphaTest) alphaTest = &command;
+            ASSERT_NE(alphaTest, nullptr) << c.what;
+            EXPECT_EQ(alphaTest->Int(0), 7) << c.what;
+            EXPECT_EQ(find(before, kCmdBindTextureName), nullptr) << c.what;
+            continue;
+        }
+        // Blending off, the alpha test off, then the picture when plain.
+        const DecodedCommand& last = before.back();
+        const DecodedCommand& alphaOff = before[before.size() - (c.expectPlain ? 2 : 1)];
+        const DecodedCommand& blendOff = before[before.size() - (c.expectPlain ? 3 : 2)];
+        EXPECT_EQ(blendOff.mOpcode, kCmdBlendFunc) << c.what;
+        EXPECT_EQ(blendOff.Int(0), 1) << c.what;  // GL_ONE
+        EXPECT_EQ(blendOff.Int(4), 0) << c.what;  // GL_ZERO
+        EXPECT_EQ(alphaOff.mOpcode, kCmdAlphaTest) << c.what;
+        EXPECT_EQ(alphaOff.Int(0), -1) << c.what;
+        if (c.expectPlain) {
+            EXPECT_EQ(last.mOpcode, kCmdBindTextureName) << c.what;
+            EXPECT_EQ(last.Int(0), 0) << c.what;
+        } else {
+            EXPECT_EQ(find(before, kCmdBindTextureName), nullptr) << c.what;
+        }
+        // Afterwards the material's blend and alpha test, and its picture again.
+        const DecodedCommand* blend = find(after, kCmdBlendFunc);
+        ASSERT_NE(blend, nullptr) << c.what;
+        EXPECT_EQ(blend->Int(0), mRenderer->mCommandList.mBlendTable[0][0]) << c.what;
+        EXPECT_EQ(blend->Int(4), mRenderer->mCommandList.mBlendTable[0][1]) << c.what;
+        const DecodedCommand* alphaTest = find(after, kCmdAlphaTest);
+        ASSERT_NE(alphaTest, nullptr) << c.what;
+        EXPECT_EQ(alphaTest->Int(0), 7) << c.what;
+        const DecodedCommand* rebind = find(after, kCmdBindTexture);
+        if (c.expectPlain) {
+            ASSERT_NE(rebind, nullptr) << c.what;
+            EXPECT_EQ(rebind->Pointer(0), texture.mBinding) << c.what;
+        } else {
+            EXPECT_EQ(rebind, nullptr) << c.what;
+        }
+    }
 }
 
 TEST_F(SubmitTest, BatchesThatCannotBeCopiedAreNotDrawn) {

@@ -189,3 +189,83 @@ TEST_F(LuaManagerTest, ReopeningGivesAFreshState) {
     ASSERT_TRUE(Lua().Open());
     EXPECT_EQ(mWorld.Eval("return leftover == nil and 'fresh' or 'old'"), "fresh");
 }
+
+// A kept chunk runs as its text would with RunString, compiled only on its
+// first run in a state: the same values, the same messages, the same budget;
+// the state holds its function until the chunk goes, and a state opened
+// later compiles it again.
+TEST_F(LuaManagerTest, AKeptChunkRunsAsItsTextWould) {
+    lua_State* L = Lua().mState;
+    auto held = [&](LuaChunk& chunk) {
+        lua_rawgetp(Lua().mState, LUA_REGISTRYINDEX, &chunk);
+        const bool function = lua_isfunction(Lua().mState, -1);
+        lua_pop(Lua().mState, 1);
+        return function;
+    };
+    auto collected = [&]() {
+        Lua().ClearOutput();
+        Lua().CollectOutput();
+        return Ring();
+    };
+    ASSERT_TRUE(mWorld.Runs("count = 0"));
+    {
+        LuaChunk chunk;
+        chunk.SetText("count = count + 1 return count, 'runs'");
+        EXPECT_FALSE(held(chunk));
+        for (int run = 1; run <= 3; ++run) {
+            ASSERT_TRUE(Lua().RunChunk(chunk, true));
+            EXPECT_EQ(collected(), Lines({std::to_string(run), "runs"}));
+        }
+        EXPECT_TRUE(held(chunk));
+        // The globals it names are looked up on every run.
+        ASSERT_TRUE(mWorld.Runs("count = 10"));
+        ASSERT_TRUE(Lua().RunChunk(chunk, true));
+        EXPECT_EQ(collected(), Lines({"11", "runs"}));
+
+        // A run-time error leaves the message RunString leaves, run after run.
+        chunk.SetText("return missing.field");
+        EXPECT_FALSE(held(chunk));
+        ASSERT_FALSE(Lua().RunString(chunk.mText, true));
+        const Lines fresh = collected();
+        ASSERT_EQ(fresh.size(), 1u);
+        EXPECT_NE(fresh[0].find("attempt to index global 'missing'"), std::string::npos) << fresh[0];
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_FALSE(Lua().RunChunk(chunk, false));
+            EXPECT_FALSE(Lua().WasLastRunStopped());
+            EXPECT_EQ(collected(), fresh);
+        }
+        // A text that does not load is never kept and says why each time.
+        chunk.SetText("return = 1");
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_FALSE(Lua().RunChunk(chunk, true));
+            const Lines lines = collected();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("unexpected symbol"), std::string::npos) << lines[0];
+        }
+        EXPECT_FALSE(held(chunk));
+        // The budget is the run's, as for RunString.
+        chunk.SetText("while true do end");
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_FALSE(Lua().RunChunk(chunk, true, LuaManager::kScriptCallBudget));
+            EXPECT_TRUE(Lua().WasLastRunStopped());
+        }
+        chunk.SetText("local n = 0 for i = 1, 1000 do n = n + i end return n");
+        ASSERT_TRUE(Lua().RunChunk(chunk, true, LuaManager::kScriptCallBudget));
+        EXPECT_EQ(collected(), Lines({"500500"}));
+
+        // A fresh state has none of the old one's functions: it compiles the text again.
+        ASSERT_TRUE(Lua().Open());
+        EXPECT_FALSE(held(chunk));
+        ASSERT_TRUE(Lua().RunChunk(chunk, true));
+        EXPECT_EQ(collected(), Lines({"500500"}));
+        EXPECT_TRUE(held(chunk));
+        L = Lua().mState;
+        lua_pushlightuserdata(L, &chunk);
+    }
+    // The chunk is gone, and its function has left the state.
+    void* address = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, address);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+}

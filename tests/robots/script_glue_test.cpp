@@ -101,6 +101,46 @@ TEST_F(ScriptGlueTest, EachRobotKeepsItsOwnTableThroughItsUpdates) {
     EXPECT_EQ(CollectedLines(), "");
 }
 
+// The update call's text is compiled once; it still runs every call with
+// the robot's own table, looks its preset's function, the robot and the table
+// up by name each time (so that Lua may replace them), and its errors read as
+// those of the text compiled anew.
+TEST_F(ScriptGlueTest, UpdateCallsRunAsTheirTextCompiledAnew) {
+    const char* build = "mobj.ticks = 0";
+    const char* update = "mobj.ticks = mobj.ticks + 1 if mobj.ticks == 2 then nothing_here() end";
+    Scripted a = BuildRobot("spider", build, update);
+    Scripted b = BuildRobot("spider", build, update);
+    std::string lines;
+    for (int tick = 0; tick < 3; ++tick) {
+        a.script->CallUpdate();
+        b.script->CallUpdate();
+        lines += CollectedLines();
+    }
+    EXPECT_EQ(Eval("return Robots.Obj1lua.ticks .. ' ' .. Robots.Obj2lua.ticks"), "3 3");
+    // Each robot's second update failed, and said so.
+    const std::string error = "attempt to call global 'nothing_here'";
+    const size_t first = lines.find(error);
+    ASSERT_NE(first, std::string::npos) << lines;
+    EXPECT_NE(lines.find(error, first + 1), std::string::npos) << lines;
+
+    mWorld.Runs("Robots.Obj1lua = {ticks = 40}");
+    mWorld.Runs("Robots.Pre1.Update = function(robot, mobj) mobj.ticks = mobj.ticks + 100 end");
+    a.script->CallUpdate();
+    b.script->CallUpdate();
+    EXPECT_EQ(Eval("return Robots.Obj1lua.ticks .. ' ' .. Robots.Obj2lua.ticks"), "140 103");
+
+    // An error of the call itself: the same message as the text run afresh.
+    mWorld.Runs("Robots.Pre1 = nil");
+    const std::string callText = "if Robots.Pre1.Update then Robots.Pre1.Update(Robots.Obj1,Robots.Obj1lua) end;";
+    EXPECT_FALSE(mWorld.Lua().RunString(callText, true));
+    const std::string fresh = CollectedLines();
+    EXPECT_NE(fresh.find("attempt to index field 'Pre1'"), std::string::npos) << fresh;
+    a.script->CallUpdate();
+    EXPECT_EQ(CollectedLines(), fresh);
+    a.script->CallUpdate();
+    EXPECT_EQ(CollectedLines(), fresh);
+}
+
 TEST_F(ScriptGlueTest, EmptyScriptsCallNothing) {
     Scripted s = BuildRobot("idle", "", "");
     s.script->CallUpdate();

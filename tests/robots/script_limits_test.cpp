@@ -240,14 +240,26 @@ int ClearTheWorldNow(lua_State*) {
 
 }  // namespace
 
-// A build script that deletes the robot it builds: the builder answers null.
+// A build script that deletes the robot it builds: the builder answers null;
+// an update script may delete its robot too.
 TEST_F(ScriptLimitsTest, ABuildScriptThatDeletesItsRobotGivesNoRobot) {
     sClearingGame = &Game();
     lua_register(Lua().mState, "ClearTheWorldNow", ClearTheWorldNow);
     EXPECT_EQ(Build("vanishing", "ClearTheWorldNow()", ""), nullptr);
     EXPECT_EQ(Game().mRobots.mCount, 0);
-    Robot* kept = Build("kept", "mobj.n = 1", "");
-    EXPECT_NE(kept, nullptr);
+    Robot* kept = Build("kept", "mobj.n = 1", "mobj.n = mobj.n + 1");
+    ASSERT_NE(kept, nullptr);
     EXPECT_EQ(Count(kept), 1);
+    // An update that deletes its robot, and the robot's compiled call with
+    // it, while that call runs.
+    Robot* vanishing = Build("vanishing update", "", "ClearTheWorldNow()");
+    ASSERT_NE(vanishing, nullptr);
+    vanishing->CallUpdateScript();
+    EXPECT_EQ(Game().mRobots.mCount, 0);
+    Robot* next = Build("kept", "mobj.n = 1", "mobj.n = mobj.n + 1");
+    ASSERT_NE(next, nullptr);
+    next->CallUpdateScript();
+    next->CallUpdateScript();
+    EXPECT_EQ(Count(next), 3);
     sClearingGame = nullptr;
 }
