@@ -333,7 +333,7 @@ inline bool CollisionGrid::ToyEdgePoints(const ToyEdge& edge, VectorF& start, Ve
     int32_t n = toy->mWorldPoints.mCount;
     if (n < 2 || edge.mEdgeIndex < 0 || edge.mEdgeIndex >= n) return false;
     start = toy->mWorldPoints[edge.mEdgeIndex];
-    end = toy->mWorldPoints[WrapOutlineIndex(edge.mEdgeIndex + 1, n)];
+    end = toy->mWorldPoints[NextOutlineIndex(edge.mEdgeIndex, n)];
     return true;
 }
 
@@ -449,7 +449,7 @@ int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, Vector
         int32_t n = caster->mWorldPoints.mCount;
         if (n >= 2 && outlineIndex >= 0 && outlineIndex < n)
             casterEdge =
-                caster->mWorldPoints[WrapOutlineIndex(outlineIndex + 1, n)] - caster->mWorldPoints[outlineIndex];
+                caster->mWorldPoints[NextOutlineIndex(outlineIndex, n)] - caster->mWorldPoints[outlineIndex];
     }
     const GridCellEntry* terrainEntries = mTerrainLists.mEntries.mItems;
     const GridCellEntry* toyEntries = mToyLists.mEntries.mItems;
@@ -533,7 +533,7 @@ bool CollisionGrid::CastPolyline(Array<ContactRecord>& out, const VectorF* point
     start = first;
     bool grown = true;
     for (int32_t i = 0; i < count && grown; ++i) {
-        const int32_t next = WrapOutlineIndex(i + 1, count);
+        const int32_t next = NextOutlineIndex(i, count);
         const VectorF p0 = points[i];
         const VectorF p1 = points[next];
         bool endValid;
