@@ -65,9 +65,10 @@ inline bool FirstTestOfLink(GridCellLists& lists, int32_t link, bool stamped, co
     return true;
 }
 
-// The stamps of a cast on the calling thread: none for a cast within one cell.
-CastStamps StampsFor(GridCellLists& lists, bool stamped) {
-    return stamped ? lists.NewStamp(GetWorkerIndex()) : CastStamps{nullptr, 0};
+// The stamps of a cast on the thread of the given worker: none for a cast
+// within one cell.
+CastStamps StampsFor(GridCellLists& lists, bool stamped, int32_t worker) {
+    return stamped ? lists.NewStamp(worker) : CastStamps{nullptr, 0};
 }
 
 // The crossing part every record shares: where the cast of direction d crosses
@@ -440,8 +441,9 @@ int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, Vector
                                      const BendObject* excluded, const Robot* key, CastCounts& counts) {
     if (!out || room < 0) room = 0;
     const bool stamped = !block.mSingleCell;
-    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain);
-    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys);
+    const int32_t worker = stamped ? GetWorkerIndex() : 0;
+    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain, worker);
+    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys, worker);
     const VectorF d = p1 - p0;
     const SegmentBox box = SegmentBox::Of(p0, p1);
     VectorF casterEdge = d;
@@ -594,8 +596,9 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return false;
     const bool stamped = !block.mSingleCell;
-    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain);
-    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys);
+    const int32_t worker = stamped ? GetWorkerIndex() : 0;
+    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain, worker);
+    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys, worker);
     const VectorF d = p1 - p0;
     const SegmentBox box = SegmentBox::Of(p0, p1);
     const GridCellEntry* terrainEntries = mTerrainLists.mEntries.mItems;

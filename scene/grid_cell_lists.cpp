@@ -213,7 +213,7 @@ int32_t GridCellLists::NewStamp() {
     return mStamp;
 }
 
-CastStamps GridCellLists::NewStamp(int32_t worker) {
+CastStamps GridCellLists::NewStampSlow(int32_t worker) {
     if (worker <= 0 || worker >= kMaxParallelThreads) return CastStamps{nullptr, NewStamp()};
     WorkerStamps& stamps = mWorkerStamps[worker];
     Array<int32_t>& links = stamps.mLinks;

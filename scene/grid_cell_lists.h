@@ -91,7 +91,10 @@ public:
     // The next stamp of the thread of a parallel loop's worker (0: the calling
     // thread, whose stamps are the links' own), its stamp array sized to the
     // links first; stamp 0 when that array cannot grow.
-    CastStamps NewStamp(int32_t worker);
+    CastStamps NewStamp(int32_t worker) {
+        if (worker <= 0 && mStamp != INT32_MAX) return CastStamps{nullptr, ++mStamp};
+        return NewStampSlow(worker);
+    }
 
     bool IsLiveObject(int32_t object) const {
         return object >= 0 && object < mObjects.mCount && mObjects[object].mLive;
@@ -115,6 +118,9 @@ private:
     };
     WorkerStamps mWorkerStamps[kMaxParallelThreads];  // entry 0 is unused
 
+    // NewStamp(worker) past its common case: a worker's stamp, or the calling
+    // thread's counter restarting.
+    CastStamps NewStampSlow(int32_t worker);
     bool GrowEntries();
     bool GrowLinks(int32_t atLeast);
     bool GrowObjects();
