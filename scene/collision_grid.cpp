@@ -225,9 +225,16 @@ bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF 
 bool CollisionGrid::FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1, void* owner) {
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return true;  // wholly outside the grid: nothing to file
+    return FileLinkIn(lists, link, block, p0, p1, owner);
+}
+
+__attribute__((always_inline)) inline bool CollisionGrid::FileLinkIn(GridCellLists& lists, int32_t link,
+                                                                     const CellBlock& block, VectorF p0, VectorF p1,
+                                                                     void* owner) {
+    const bool whole = IsWholeBlock(block);
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        int32_t y0, y1;
-        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        int32_t y0 = block.mY0, y1 = block.mY1;
+        if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
         for (int32_t y = y0; y <= y1; ++y)
             if (!lists.AddEntry(link, x + (y << mXBits), owner)) return false;
     }
@@ -361,10 +368,31 @@ bool CollisionGrid::AddToyEdges(int32_t object) {
 bool CollisionGrid::FileToyEdges(int32_t object) {
     if (!mToyLists.IsLiveObject(object)) return false;
     void* owner = mToyLists.mObjects[object].mData;
+    // An edge's end is the next edge's start: the cell of the point found for
+    // one edge is kept for the next.
+    const Toy* lastToy = nullptr;
+    int32_t lastIndex = -1;
+    CellPoint lastCell{0, 0};
+    bool lastValid = false;
     for (int32_t l = mToyLists.mObjects[object].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext) {
+        const ToyEdge& edge = mToyEdges[l];
         VectorF start, end;
-        if (!ToyEdgePoints(mToyEdges[l], start, end)) continue;
-        if (!FileLink(mToyLists, l, start, end, owner)) return false;
+        if (!ToyEdgePoints(edge, start, end)) continue;
+        CellPoint a, b;
+        const bool startValid =
+            edge.mToy == lastToy && edge.mEdgeIndex == lastIndex ? (a = lastCell, lastValid) : CellPointOf(start, a);
+        const bool endValid = startValid && CellPointOf(end, b);
+        if (startValid) {
+            lastToy = edge.mToy;
+            lastIndex = NextOutlineIndex(edge.mEdgeIndex, edge.mToy->mWorldPoints.mCount);
+            lastCell = b;
+            lastValid = endValid;
+        } else {
+            lastToy = nullptr;
+        }
+        CellBlock block;
+        if (!endValid || !BlockOfCells(a, b, block)) continue;  // wholly outside the grid: nothing to file
+        if (!FileLinkIn(mToyLists, l, block, start, end, owner)) return false;
     }
     return true;
 }

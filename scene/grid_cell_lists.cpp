@@ -115,30 +115,6 @@ bool GridCellLists::AddLinks(int32_t object, int32_t count) {
     return true;
 }
 
-bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
-    if (link < 0 || link >= mLinks.mCount || cell < 0 || cell >= mCellCount) return false;
-    if (mEntryFreeHead < 0 && !GrowEntries()) return false;
-    int32_t index = mEntryFreeHead;
-    GridCellEntry& entry = mEntries[index];
-    mEntryFreeHead = entry.mNextOfLink;
-    entry.mLink = link;
-    entry.mCell = cell;
-    entry.mOwner = owner;
-    entry.mPrevInCell = -1;
-    entry.mNextInCell = mCellHeads[cell];
-    // The new first entry of its object's run, or a run of its own. Entries
-    // leave only with their whole object, so what an entry knows of its run
-    // stays true.
-    const int32_t head = entry.mNextInCell;
-    entry.mRunLast = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mRunLast : index;
-    if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = index;
-    mCellHeads[cell] = index;
-    entry.mNextOfLink = mLinks[link].mFirstEntry;
-    mLinks[link].mFirstEntry = index;
-    ++mEntriesInUse;
-    return true;
-}
-
 void GridCellLists::UnlinkEntries(int32_t link) {
     int32_t e = mLinks[link].mFirstEntry;
     while (e >= 0) {

@@ -108,7 +108,7 @@ public:
     // Files a link in a cell: a new entry at the front of the cell's list and of
     // the link's entry chain, carrying the data of the link's object. False for
     // a bad link or cell or when the entry pool cannot grow.
-    bool AddEntry(int32_t link, int32_t cell, void* owner = nullptr);
+    inline bool AddEntry(int32_t link, int32_t cell, void* owner = nullptr);
 
 private:
     // A worker's stamps, one per link, on cache lines of its own.
@@ -127,5 +127,29 @@ private:
     void UnlinkEntries(int32_t link);
     void FreeAll();
 };
+
+inline bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
+    if (link < 0 || link >= mLinks.mCount || cell < 0 || cell >= mCellCount) return false;
+    if (mEntryFreeHead < 0 && !GrowEntries()) return false;
+    int32_t index = mEntryFreeHead;
+    GridCellEntry& entry = mEntries[index];
+    mEntryFreeHead = entry.mNextOfLink;
+    entry.mLink = link;
+    entry.mCell = cell;
+    entry.mOwner = owner;
+    entry.mPrevInCell = -1;
+    entry.mNextInCell = mCellHeads[cell];
+    // The new first entry of its object's run, or a run of its own. Entries
+    // leave only with their whole object, so what an entry knows of its run
+    // stays true.
+    const int32_t head = entry.mNextInCell;
+    entry.mRunLast = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mRunLast : index;
+    if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = index;
+    mCellHeads[cell] = index;
+    entry.mNextOfLink = mLinks[link].mFirstEntry;
+    mLinks[link].mFirstEntry = index;
+    ++mEntriesInUse;
+    return true;
+}
 
 }  // namespace ZRK
