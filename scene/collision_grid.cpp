@@ -92,7 +92,7 @@ VectorF Arm(const VectorF& point, const VectorF& position) {
 // for no caster, of no toy's): the caster's own entries passed over a run at
 // a time; -1 when none is left.
 inline int32_t OtherOwnersEntry(const GridCellEntry* entries, int32_t e, const void* caster) {
-    while (e >= 0 && entries[e].mOwner == caster) e = entries[entries[e].mRunLast].mNextInCell;
+    while (e >= 0 && entries[e].mOwner == caster) e = entries[e].mRunNext;
     return e;
 }
 

@@ -120,6 +120,20 @@ void GridCellLists::UnlinkEntries(int32_t link) {
     while (e >= 0) {
         GridCellEntry& entry = mEntries[e];
         int32_t next = entry.mNextOfLink;
+        const int32_t before = entry.mPrevInCell, after = entry.mNextInCell;
+        if (before < 0 || mEntries[before].mOwner != entry.mOwner) {
+            // The first entry of its run leaves: the next entry of the run, if
+            // any, becomes the first and knows what follows the run; the run
+            // before (another object's) is now followed by the entry after.
+            if (after >= 0 && mEntries[after].mOwner == entry.mOwner) mEntries[after].mRunNext = entry.mRunNext;
+            if (before >= 0) {
+                const void* owner = mEntries[before].mOwner;
+                int32_t first = before;
+                while (mEntries[first].mPrevInCell >= 0 && mEntries[mEntries[first].mPrevInCell].mOwner == owner)
+                    first = mEntries[first].mPrevInCell;
+                mEntries[first].mRunNext = after;
+            }
+        }
         if (entry.mPrevInCell >= 0)
             mEntries[entry.mPrevInCell].mNextInCell = entry.mNextInCell;
         else if (entry.mCell >= 0 && entry.mCell < mCellCount)
@@ -128,7 +142,7 @@ void GridCellLists::UnlinkEntries(int32_t link) {
         entry.mLink = -1;
         entry.mCell = -1;
         entry.mOwner = nullptr;
-        entry.mRunLast = -1;
+        entry.mRunNext = -1;
         entry.mPrevInCell = -1;
         entry.mNextInCell = -1;
         entry.mNextOfLink = mEntryFreeHead;

@@ -15,17 +15,16 @@ namespace ZRK {
 // One (edge, cell) pair. Free entries are chained through mNextOfLink.
 //
 // An object's entries in a cell lie side by side in the cell's list (an
-// object is filed whole, at the front, and unfiled whole): a run. Each entry
-// knows the last entry of its run from its filing on (entries leave only with
-// their whole object), so that a cast passes over the caster's own edges at
-// one step.
+// object is filed whole, at the front, and unfiled whole): a run. The first
+// entry of a run knows the entry that follows the run, so that a cast passes
+// over the caster's own edges at one step, reading only the entry it reached.
 struct GridCellEntry {
     int32_t mLink;
     int32_t mPrevInCell;
     int32_t mNextInCell;
     int32_t mNextOfLink;
     int32_t mCell;
-    int32_t mRunLast;   // the last entry of its object's run in the cell
+    int32_t mRunNext;   // in the first entry of its object's run in the cell: the entry after the run, -1 for none
     void* mOwner;       // the data of the link's object, so that a cast tells whose edge it is from the cell's list
 };
 
@@ -139,11 +138,10 @@ inline bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
     entry.mOwner = owner;
     entry.mPrevInCell = -1;
     entry.mNextInCell = mCellHeads[cell];
-    // The new first entry of its object's run, or a run of its own. Entries
-    // leave only with their whole object, so what an entry knows of its run
-    // stays true.
+    // The new first entry of its object's run (taking over what follows the
+    // run from the old first), or a run of its own before the old head.
     const int32_t head = entry.mNextInCell;
-    entry.mRunLast = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mRunLast : index;
+    entry.mRunNext = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mRunNext : head;
     if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = index;
     mCellHeads[cell] = index;
     entry.mNextOfLink = mLinks[link].mFirstEntry;
