@@ -1,5 +1,7 @@
 #include "scene/collision_grid.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -46,6 +48,23 @@ __attribute__((always_inline)) inline bool CellCoord(float v, int32_t origin, in
     const int64_t offset = whole - origin;
     const int64_t bias = (offset >> 63) & ((int64_t(1) << shift) - 1);
     cell = (offset + bias) >> shift;
+    return true;
+}
+
+// CellCoord of the four coordinates of the lanes at once, for coordinates
+// all within +-2^30 (its common case; false otherwise, nothing written): the
+// same truncation, offset, bias and shift in each lane.
+__attribute__((always_inline)) inline bool CellCoords4(__m128 v, __m128i origins, int32_t shift, int32_t* cells) {
+    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(v, _mm_set1_ps(-1073741824.0f)),
+                                     _mm_cmplt_ps(v, _mm_set1_ps(1073741824.0f)));
+    if (_mm_movemask_ps(inside) != 0xF) return false;
+    const __m128i offset = _mm_sub_epi32(_mm_cvttps_epi32(v), origins);
+    const __m128i bias = _mm_and_si128(_mm_srai_epi32(offset, 31), _mm_set1_epi32((int32_t(1) << shift) - 1));
+    const __m128i cell = _mm_sra_epi32(_mm_add_epi32(offset, bias), _mm_cvtsi32_si128(shift));
+    cells[0] = _mm_cvtsi128_si32(cell);
+    cells[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(1, 1, 1, 1)));
+    cells[2] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(2, 2, 2, 2)));
+    cells[3] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(3, 3, 3, 3)));
     return true;
 }
 
@@ -189,6 +208,13 @@ __attribute__((always_inline)) inline bool CollisionGrid::BlockOfCells(const Cel
 
 __attribute__((always_inline)) inline bool CollisionGrid::BlockOf(VectorF p0, VectorF p1, CellBlock& block) const {
     CellPoint a, b;
+    int32_t cells[4];
+    if (mCellCount != 0 && CellCoords4(_mm_setr_ps(p0.mX, p0.mY, p1.mX, p1.mY),
+                                       _mm_setr_epi32(mOriginX, mOriginY, mOriginX, mOriginY), mCellShift, cells)) {
+        a = CellPoint{cells[0], cells[1]};
+        b = CellPoint{cells[2], cells[3]};
+        return BlockOfCells(a, b, block);
+    }
     return CellPointOf(p0, a) && CellPointOf(p1, b) && BlockOfCells(a, b, block);
 }
 
