@@ -184,6 +184,12 @@ int32_t CollisionGrid::CellIndexOf(VectorF point) const {
 }
 
 __attribute__((always_inline)) inline bool CollisionGrid::CellPointOf(VectorF point, CellPoint& cell) const {
+    int32_t cells[4];
+    if (mCellCount != 0 && CellCoords4(_mm_setr_ps(point.mX, point.mY, point.mX, point.mY),
+                                       _mm_setr_epi32(mOriginX, mOriginY, mOriginX, mOriginY), mCellShift, cells)) {
+        cell = CellPoint{cells[0], cells[1]};
+        return true;
+    }
     return mCellCount != 0 && CellCoord(point.mX, mOriginX, mCellShift, cell.mX) &&
            CellCoord(point.mY, mOriginY, mCellShift, cell.mY);
 }
