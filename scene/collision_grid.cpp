@@ -174,15 +174,6 @@ bool CollisionGrid::Setup(const RectF& bounds) {
     return true;
 }
 
-int32_t CollisionGrid::CellIndexOf(VectorF point) const {
-    int64_t cx, cy;
-    if (mCellCount == 0 || !CellCoord(point.mX, mOriginX, mCellShift, cx) ||
-        !CellCoord(point.mY, mOriginY, mCellShift, cy))
-        return -1;
-    if (cx < 0 || cx >= mCellsX || cy < 0 || cy >= mCellsY) return -1;
-    return static_cast<int32_t>(cx) + (static_cast<int32_t>(cy) << mXBits);
-}
-
 __attribute__((always_inline)) inline bool CollisionGrid::CellPointOf(VectorF point, CellPoint& cell) const {
     int32_t cells[4];
     if (mCellCount != 0 && CellCoords4(_mm_setr_ps(point.mX, point.mY, point.mX, point.mY),
@@ -222,6 +213,13 @@ __attribute__((always_inline)) inline bool CollisionGrid::BlockOf(VectorF p0, Ve
         return BlockOfCells(a, b, block);
     }
     return CellPointOf(p0, a) && CellPointOf(p1, b) && BlockOfCells(a, b, block);
+}
+
+int32_t CollisionGrid::CellIndexOf(VectorF point) const {
+    CellPoint cell;
+    if (!CellPointOf(point, cell)) return -1;
+    if (cell.mX < 0 || cell.mX >= mCellsX || cell.mY < 0 || cell.mY >= mCellsY) return -1;
+    return static_cast<int32_t>(cell.mX) + (static_cast<int32_t>(cell.mY) << mXBits);
 }
 
 bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF p1, int32_t x, int32_t& y0,

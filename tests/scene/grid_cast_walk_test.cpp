@@ -653,9 +653,9 @@ TEST(GridCastWalk, NearestCastsAndLineOfSightMatchTheWalk) {
     }
 }
 
-// The cell of a coordinate, found in 32 bits wherever that holds, is the one
-// the walk finds in 64 bits, on the borders of that range, for NaN and for
-// values far beyond the grid as well.
+// The cell of a coordinate, found in 32 bits (in the vector lanes) wherever
+// that holds, is the one the walk finds in 64 bits, on the borders of that
+// range, for NaN and for values far beyond the grid as well.
 TEST(GridCastWalk, CellsOfCoordinatesMatchTheWalk) {
     CollisionGrid grid;
     ASSERT_TRUE(grid.Setup(RectF(-5000, -5000, 5000, 5000)));
