@@ -494,7 +494,7 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
     return found;
 }
 
-int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, VectorF p0, VectorF p1, ContactRecord* out,
+__attribute__((always_inline)) inline int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, VectorF p0, VectorF p1, ContactRecord* out,
                                      int32_t room, int32_t outlineIndex, bool testTerrain, bool testToys,
                                      const BendObject* excluded, const Robot* key, CastCounts& counts) {
     if (!out || room < 0) room = 0;
