@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/color.h"
@@ -661,64 +662,79 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
     const SegmentBox box = SegmentBox::Of(p0, p1);
     const GridCellEntry* terrainEntries = mTerrainLists.mEntries.mItems;
     const GridCellEntry* toyEntries = mToyLists.mEntries.mItems;
-    const bool whole = IsWholeBlock(block);
+    const int32_t* terrainHeads = mTerrainLists.mCellHeads.mItems;
+    const int32_t* toyHeads = mToyLists.mCellHeads.mItems;
     CastCounts counts;
 
+    // The best hit so far, written out at the end.
     float best = 2.0f;
     VectorF bestPoint(0, 0);
-    bool found = false;
-    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        int32_t y0 = block.mY0, y1 = block.mY1;
-        if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
-        for (int32_t y = y0, cell = x + (y0 << mXBits); y <= y1; ++y, cell += int32_t(1) << mXBits) {
-            if (testTerrain) {
-                for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = terrainEntries[e].mNextInCell) {
-                    const int32_t link = terrainEntries[e].mLink;
-                    GridSegment* segment = &mTerrainSegments[link];
-                    if (segment->mCovered) continue;
-                    if (!FirstTestOfLink(mTerrainLists, link, stamped, terrainStamps)) continue;
-                    VectorF point;
-                    float t;
-                    if (!(Cross(segment->mEnd - segment->mStart, d) > 0.0f)) {
-                        // Crossed from the inner side: not a hit.
-                        if (leftTerrain && counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox,
-                                                        point, t))
-                            *leftTerrain = true;
-                        continue;
-                    }
-                    if (counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox, point, t) &&
-                        t < best) {
-                        best = t;
-                        bestPoint = point;
-                        *terrainHit = segment;
-                        if (toyHit) *toyHit = nullptr;
-                        found = true;
-                    }
+    GridSegment* bestSegment = nullptr;
+    ToyEdge* bestEdge = nullptr;
+    bool found = false, left = false;
+    // One cell's entries; a cast within one cell uses no stamps (Stamped false).
+    auto walkCell = [&](int32_t cell, auto stampedTag) {
+        constexpr bool kStamped = decltype(stampedTag)::value;
+        if (testTerrain) {
+            for (int32_t e = terrainHeads[cell]; e >= 0; e = terrainEntries[e].mNextInCell) {
+                const int32_t link = terrainEntries[e].mLink;
+                GridSegment* segment = &mTerrainSegments[link];
+                if (segment->mCovered) continue;
+                if (!FirstTestOfLink(mTerrainLists, link, kStamped, terrainStamps)) continue;
+                VectorF point;
+                float t;
+                if (!(Cross(segment->mEnd - segment->mStart, d) > 0.0f)) {
+                    // Crossed from the inner side: not a hit.
+                    if (leftTerrain &&
+                        counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox, point, t))
+                        left = true;
+                    continue;
                 }
-            }
-            if (testToys) {
-                for (int32_t e = OtherOwnersEntry(toyEntries, mToyLists.mCellHeads[cell], caster); e >= 0;
-                     e = OtherOwnersEntry(toyEntries, toyEntries[e].mNextInCell, caster)) {
-                    const int32_t link = toyEntries[e].mLink;
-                    ToyEdge* edge = &mToyEdges[link];
-                    if (!AcceptsToy(edge->mToy, caster, key)) continue;
-                    if (!FirstTestOfLink(mToyLists, link, stamped, toyStamps)) continue;
-                    VectorF a, b, point;
-                    float t;
-                    if (!ToyEdgePoints(*edge, a, b) || !(Cross(b - a, d) > 0.0f)) continue;
-                    if (counts.Cross(p0, p1, box, a, b, SegmentBox::Of(a, b), point, t) && t < best) {
-                        best = t;
-                        bestPoint = point;
-                        *toyHit = edge;
-                        if (terrainHit) *terrainHit = nullptr;
-                        found = true;
-                    }
+                if (counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox, point, t) && t < best) {
+                    best = t;
+                    bestPoint = point;
+                    bestSegment = segment;
+                    bestEdge = nullptr;
+                    found = true;
                 }
             }
         }
+        if (testToys) {
+            for (int32_t e = OtherOwnersEntry(toyEntries, toyHeads[cell], caster); e >= 0;
+                 e = OtherOwnersEntry(toyEntries, toyEntries[e].mNextInCell, caster)) {
+                const int32_t link = toyEntries[e].mLink;
+                ToyEdge* edge = &mToyEdges[link];
+                if (!AcceptsToy(edge->mToy, caster, key)) continue;
+                if (!FirstTestOfLink(mToyLists, link, kStamped, toyStamps)) continue;
+                VectorF a, b, point;
+                float t;
+                if (!ToyEdgePoints(*edge, a, b) || !(Cross(b - a, d) > 0.0f)) continue;
+                if (counts.Cross(p0, p1, box, a, b, SegmentBox::Of(a, b), point, t) && t < best) {
+                    best = t;
+                    bestPoint = point;
+                    bestEdge = edge;
+                    bestSegment = nullptr;
+                    found = true;
+                }
+            }
+        }
+    };
+    if (block.mSingleCell) {
+        walkCell(block.mX0 + (block.mY0 << mXBits), std::false_type());
+    } else {
+        const bool whole = IsWholeBlock(block);
+        for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+            int32_t y0 = block.mY0, y1 = block.mY1;
+            if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+            for (int32_t y = y0, cell = x + (y0 << mXBits); y <= y1; ++y, cell += int32_t(1) << mXBits)
+                walkCell(cell, std::true_type());
+        }
     }
     counts.Raise();
+    if (leftTerrain) *leftTerrain = left;
     if (found) {
+        if (terrainHit) *terrainHit = bestSegment;
+        if (toyHit) *toyHit = bestEdge;
         if (hitPoint) *hitPoint = bestPoint;
         if (fraction) *fraction = best;
     }
