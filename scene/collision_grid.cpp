@@ -673,7 +673,7 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
     ToyEdge* bestEdge = nullptr;
     bool found = false, left = false;
     // One cell's entries; a cast within one cell uses no stamps (Stamped false).
-    auto walkCell = [&](int32_t cell, auto stampedTag) {
+    auto walkCell = [&](int32_t cell, auto stampedTag) __attribute__((always_inline)) {
         constexpr bool kStamped = decltype(stampedTag)::value;
         if (testTerrain) {
             for (int32_t e = terrainHeads[cell]; e >= 0; e = terrainEntries[e].mNextInCell) {
