@@ -1,6 +1,7 @@
 #include "foundation/text.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace ZRK {
 
@@ -46,6 +47,16 @@ std::string IntToStringPadded(int32_t value, uint8_t minDigits) {
 }
 
 std::string FloatToString(uint8_t decimals, float value, bool keepZeroFraction) {
+    // Magnitudes of 2^31 and more are whole numbers in a float: their digits,
+    // and no fraction (zeros when it is kept). Infinities say so.
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (std::fabs(value) >= 2147483648.0f) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+        std::string whole = text;
+        if (decimals > 0 && keepZeroFraction) whole += "." + std::string(decimals, '0');
+        return whole;
+    }
     int32_t whole = TruncateToInt(value);
     if (decimals == 0) return IntToString(whole);
     float fraction = std::fabs(value - static_cast<float>(whole));

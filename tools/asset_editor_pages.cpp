@@ -51,7 +51,7 @@ std::string With(const std::string& object, const std::string& statement) {
 // Widths that fit the 256-pixel edit page: a label column, then the control.
 const int kLabelWidth = 84;
 const int kSliderWidth = 64;
-const int kNumberWidth = 64;
+const int kNumberWidth = 88;
 const int kWideWidth = 196;
 
 // Writes the controls of one page, each appended to the block made last.
@@ -558,8 +558,8 @@ void JointPage(PageAuthor& a) {
               "the force that breaks the joint");
 
     a.Block("joint_measured", "MEASURED", 3, true);
-    ShowRow(a, "error", "joint_error", j, "o:GetConstraintSqrL()");
-    ShowRow(a, "top error", "joint_max_error", j, "o:GetMaxConstraintReachedSqrL()");
+    ShowRow(a, "impulse^2", "joint_error", j, "o:GetConstraintSqrL()");
+    ShowRow(a, "top impulse^2", "joint_max_error", j, "o:GetMaxConstraintReachedSqrL()");
     a.Button("joint_null", "RESET", With(j, "o:NullMeasuredStuff()"), "start measuring again", true);
 
     a.Block("joint_keys", "MOUSE", 4, true);

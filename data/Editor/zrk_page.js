@@ -655,8 +655,12 @@ function add_listbox(id, lines, width, height, onSelect, afterSelect, read, hint
   var show = function () {
     list.innerHTML = '';
     for (var i = 0; i < control.items.length; ++i) {
-      var line = zrk_element('div', 'zrk-listbox-line' + (i === control.selected ? ' zrk-selected' : ''));
-      line.textContent = control.items[i];
+      // A line without a name (a new robot object, joint or particle system)
+      // still shows, so that it can be seen and chosen.
+      var unnamed = control.items[i] === '';
+      var line = zrk_element('div', 'zrk-listbox-line' + (i === control.selected ? ' zrk-selected' : '') +
+                                        (unnamed ? ' zrk-unnamed' : ''));
+      line.textContent = unnamed ? '(no name)' : control.items[i];
       line.zrk_index = i;
       list.appendChild(line);
     }

@@ -430,6 +430,12 @@ TEST_F(EditPageTest, ControlsShowTheEngineValuesAndSendTheirLua) {
     auto line = Where(u"document.querySelectorAll('.zrk-listbox-line')[2]");
     Click(line.first + 10, line.second);
     ASSERT_TRUE(PassUntil([&] { return Ran("pick(2)"); }));
+    // A line without a name is shown and can be chosen.
+    mWindow->QueueJavascript("update_listbox('list',['%61',''],1);");
+    ASSERT_TRUE(PassUntil([&] { return Page(u"document.querySelector('.zrk-selected').textContent") == "(no name)"; }));
+    auto unnamed = Where(u"document.querySelectorAll('.zrk-listbox-line')[1]");
+    Click(unnamed.first + 10, unnamed.second);
+    ASSERT_TRUE(PassUntil([&] { return Ran("pick(1)"); }));
     auto swatch = Where(u"zrk_controls[\"c'1\"].element");
     Click(swatch.first, swatch.second);
     ASSERT_TRUE(PassUntil([&] {

@@ -220,9 +220,10 @@ TEST_F(SceneDrawTest, JointsShowByTheirSwitchesOrInJointsMode) {
         S().mDrawOptions.mJointConstraints = c.mConstraints;
         const std::vector<DecodedCommand> commands = Render();
         EXPECT_EQ(WireDrawsOf(commands, joint.mJointLinesBatch), c.mLines) << c.mMode << c.mJoints << c.mConstraints;
-        if (joint.mConstraintLineBatch.mVertices.mCount > 0)
+        if (joint.mConstraintLineBatch.mVertices.mCount > 0) {
             EXPECT_EQ(WireDrawsOf(commands, joint.mConstraintLineBatch), c.mConstraintLines)
                 << c.mMode << c.mJoints << c.mConstraints;
+        }
     }
 }
 
@@ -255,8 +256,9 @@ TEST_F(SceneDrawTest, EditModesHighlightTheSelectedToyOrTheOneUnderTheMouse) {
         EXPECT_EQ(WireDrawsOf(commands, a->mBatches[kToyBatchPoints]) > 0, c.mA) << c.mMode << " " << c.mSelected;
         EXPECT_EQ(WireDrawsOf(commands, b->mBatches[kToyBatchPoints]) > 0, c.mB) << c.mMode << " " << c.mSelected;
         for (Toy* toy : {a, b})
-            if (toy->mBatches[kToyBatchPoints].mColors.mCount > 0)
+            if (toy->mBatches[kToyBatchPoints].mColors.mCount > 0) {
                 EXPECT_EQ(toy->mBatches[kToyBatchPoints].mColors[0].mBlue, 0);  // yellow
+            }
     }
 }
 
@@ -332,7 +334,9 @@ TEST_F(SceneDrawTest, FastAndSpinningToysTrailFadingGhosts) {
         }
         ASSERT_EQ(transforms.size(), 2u * static_cast<size_t>(c.mGhosts));
         EXPECT_EQ(alphas.size(), static_cast<size_t>(c.mGhosts));
-        if (!c.mAlphas.empty()) EXPECT_EQ(alphas, c.mAlphas);
+        if (!c.mAlphas.empty()) {
+            EXPECT_EQ(alphas, c.mAlphas);
+        }
         for (size_t i = 0; i < c.mOffsets.size(); ++i) {
             EXPECT_EQ(transforms[2 * i].Float(0), toy->mPosition.mX);  // the pivot
             EXPECT_NEAR(transforms[2 * i].Float(12), c.mOffsets[i], 1e-3f);

@@ -45,10 +45,22 @@ TEST(Text, FloatToStringTruncates) {
 }
 
 TEST(Text, FloatToStringOutOfRangeDoesNotCrash) {
-    // Beyond int32 the text is not meaningful, but it is produced.
-    EXPECT_FALSE(FloatToString(4, 1e20f).empty());
     EXPECT_FALSE(FloatToString(12, -3.25f, true).empty());
     EXPECT_EQ(FloatToString(2, std::nanf("")), "0");
+}
+
+// Magnitudes beyond an int32 print their whole digits (a float that large has
+// no fraction), not a saturated whole part with a saturated fraction.
+TEST(Text, FloatToStringOfHugeValuesGivesTheirDigits) {
+    const struct {
+        float value;
+        bool keep;
+        const char* text;
+    } kCases[] = {
+        {2147483648.0f, false, "2147483648"}, {-3.0e9f, false, "-3000000000"}, {1e20f, true, "100000002004087734272.0000"},
+        {2147483520.0f, false, "2147483520"}, {INFINITY, false, "inf"},      {-INFINITY, true, "-inf"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(FloatToString(4, c.value, c.keep), c.text) << c.value;
 }
 
 TEST(Text, Bools) {
