@@ -1,7 +1,10 @@
 #include "scene/collision_grid.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/color.h"
@@ -49,6 +52,23 @@ __attribute__((always_inline)) inline bool CellCoord(float v, int32_t origin, in
     return true;
 }
 
+// CellCoord of the four coordinates of the lanes at once, for coordinates
+// all within +-2^30 (its common case; false otherwise, nothing written): the
+// same truncation, offset, bias and shift in each lane.
+__attribute__((always_inline)) inline bool CellCoords4(__m128 v, __m128i origins, int32_t shift, int32_t* cells) {
+    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(v, _mm_set1_ps(-1073741824.0f)),
+                                     _mm_cmplt_ps(v, _mm_set1_ps(1073741824.0f)));
+    if (_mm_movemask_ps(inside) != 0xF) return false;
+    const __m128i offset = _mm_sub_epi32(_mm_cvttps_epi32(v), origins);
+    const __m128i bias = _mm_and_si128(_mm_srai_epi32(offset, 31), _mm_set1_epi32((int32_t(1) << shift) - 1));
+    const __m128i cell = _mm_sra_epi32(_mm_add_epi32(offset, bias), _mm_cvtsi32_si128(shift));
+    cells[0] = _mm_cvtsi128_si32(cell);
+    cells[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(1, 1, 1, 1)));
+    cells[2] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(2, 2, 2, 2)));
+    cells[3] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, _MM_SHUFFLE(3, 3, 3, 3)));
+    return true;
+}
+
 void ClearRecord(ContactRecord& record) {
     std::memset(static_cast<void*>(&record), 0, sizeof(record));
     record.mPartnerIndex = -1;
@@ -65,9 +85,10 @@ inline bool FirstTestOfLink(GridCellLists& lists, int32_t link, bool stamped, co
     return true;
 }
 
-// The stamps of a cast on the calling thread: none for a cast within one cell.
-CastStamps StampsFor(GridCellLists& lists, bool stamped) {
-    return stamped ? lists.NewStamp(GetWorkerIndex()) : CastStamps{nullptr, 0};
+// The stamps of a cast on the thread of the given worker: none for a cast
+// within one cell.
+CastStamps StampsFor(GridCellLists& lists, bool stamped, int32_t worker) {
+    return stamped ? lists.NewStamp(worker) : CastStamps{nullptr, 0};
 }
 
 // The crossing part every record shares: where the cast of direction d crosses
@@ -91,7 +112,7 @@ VectorF Arm(const VectorF& point, const VectorF& position) {
 // for no caster, of no toy's): the caster's own entries passed over a run at
 // a time; -1 when none is left.
 inline int32_t OtherOwnersEntry(const GridCellEntry* entries, int32_t e, const void* caster) {
-    while (e >= 0 && entries[e].mOwner == caster) e = entries[entries[e].mRunLast].mNextInCell;
+    while (e >= 0 && entries[e].mOwner == caster) e = entries[e].mRunNext;
     return e;
 }
 
@@ -154,16 +175,13 @@ bool CollisionGrid::Setup(const RectF& bounds) {
     return true;
 }
 
-int32_t CollisionGrid::CellIndexOf(VectorF point) const {
-    int64_t cx, cy;
-    if (mCellCount == 0 || !CellCoord(point.mX, mOriginX, mCellShift, cx) ||
-        !CellCoord(point.mY, mOriginY, mCellShift, cy))
-        return -1;
-    if (cx < 0 || cx >= mCellsX || cy < 0 || cy >= mCellsY) return -1;
-    return static_cast<int32_t>(cx) + (static_cast<int32_t>(cy) << mXBits);
-}
-
 __attribute__((always_inline)) inline bool CollisionGrid::CellPointOf(VectorF point, CellPoint& cell) const {
+    int32_t cells[4];
+    if (mCellCount != 0 && CellCoords4(_mm_setr_ps(point.mX, point.mY, point.mX, point.mY),
+                                       _mm_setr_epi32(mOriginX, mOriginY, mOriginX, mOriginY), mCellShift, cells)) {
+        cell = CellPoint{cells[0], cells[1]};
+        return true;
+    }
     return mCellCount != 0 && CellCoord(point.mX, mOriginX, mCellShift, cell.mX) &&
            CellCoord(point.mY, mOriginY, mCellShift, cell.mY);
 }
@@ -188,7 +206,21 @@ __attribute__((always_inline)) inline bool CollisionGrid::BlockOfCells(const Cel
 
 __attribute__((always_inline)) inline bool CollisionGrid::BlockOf(VectorF p0, VectorF p1, CellBlock& block) const {
     CellPoint a, b;
+    int32_t cells[4];
+    if (mCellCount != 0 && CellCoords4(_mm_setr_ps(p0.mX, p0.mY, p1.mX, p1.mY),
+                                       _mm_setr_epi32(mOriginX, mOriginY, mOriginX, mOriginY), mCellShift, cells)) {
+        a = CellPoint{cells[0], cells[1]};
+        b = CellPoint{cells[2], cells[3]};
+        return BlockOfCells(a, b, block);
+    }
     return CellPointOf(p0, a) && CellPointOf(p1, b) && BlockOfCells(a, b, block);
+}
+
+int32_t CollisionGrid::CellIndexOf(VectorF point) const {
+    CellPoint cell;
+    if (!CellPointOf(point, cell)) return -1;
+    if (cell.mX < 0 || cell.mX >= mCellsX || cell.mY < 0 || cell.mY >= mCellsY) return -1;
+    return static_cast<int32_t>(cell.mX) + (static_cast<int32_t>(cell.mY) << mXBits);
 }
 
 bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF p1, int32_t x, int32_t& y0,
@@ -224,9 +256,16 @@ bool CollisionGrid::RowsNearSegment(const CellBlock& block, VectorF p0, VectorF 
 bool CollisionGrid::FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1, void* owner) {
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return true;  // wholly outside the grid: nothing to file
+    return FileLinkIn(lists, link, block, p0, p1, owner);
+}
+
+__attribute__((always_inline)) inline bool CollisionGrid::FileLinkIn(GridCellLists& lists, int32_t link,
+                                                                     const CellBlock& block, VectorF p0, VectorF p1,
+                                                                     void* owner) {
+    const bool whole = IsWholeBlock(block);
     for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        int32_t y0, y1;
-        if (!RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+        int32_t y0 = block.mY0, y1 = block.mY1;
+        if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
         for (int32_t y = y0; y <= y1; ++y)
             if (!lists.AddEntry(link, x + (y << mXBits), owner)) return false;
     }
@@ -333,7 +372,7 @@ inline bool CollisionGrid::ToyEdgePoints(const ToyEdge& edge, VectorF& start, Ve
     int32_t n = toy->mWorldPoints.mCount;
     if (n < 2 || edge.mEdgeIndex < 0 || edge.mEdgeIndex >= n) return false;
     start = toy->mWorldPoints[edge.mEdgeIndex];
-    end = toy->mWorldPoints[WrapOutlineIndex(edge.mEdgeIndex + 1, n)];
+    end = toy->mWorldPoints[NextOutlineIndex(edge.mEdgeIndex, n)];
     return true;
 }
 
@@ -360,10 +399,31 @@ bool CollisionGrid::AddToyEdges(int32_t object) {
 bool CollisionGrid::FileToyEdges(int32_t object) {
     if (!mToyLists.IsLiveObject(object)) return false;
     void* owner = mToyLists.mObjects[object].mData;
+    // An edge's end is the next edge's start: the cell of the point found for
+    // one edge is kept for the next.
+    const Toy* lastToy = nullptr;
+    int32_t lastIndex = -1;
+    CellPoint lastCell{0, 0};
+    bool lastValid = false;
     for (int32_t l = mToyLists.mObjects[object].mFirstLink; l >= 0; l = mToyLists.mLinks[l].mNext) {
+        const ToyEdge& edge = mToyEdges[l];
         VectorF start, end;
-        if (!ToyEdgePoints(mToyEdges[l], start, end)) continue;
-        if (!FileLink(mToyLists, l, start, end, owner)) return false;
+        if (!ToyEdgePoints(edge, start, end)) continue;
+        CellPoint a, b;
+        const bool startValid =
+            edge.mToy == lastToy && edge.mEdgeIndex == lastIndex ? (a = lastCell, lastValid) : CellPointOf(start, a);
+        const bool endValid = startValid && CellPointOf(end, b);
+        if (startValid) {
+            lastToy = edge.mToy;
+            lastIndex = NextOutlineIndex(edge.mEdgeIndex, edge.mToy->mWorldPoints.mCount);
+            lastCell = b;
+            lastValid = endValid;
+        } else {
+            lastToy = nullptr;
+        }
+        CellBlock block;
+        if (!endValid || !BlockOfCells(a, b, block)) continue;  // wholly outside the grid: nothing to file
+        if (!FileLinkIn(mToyLists, l, block, start, end, owner)) return false;
     }
     return true;
 }
@@ -435,13 +495,14 @@ int32_t CollisionGrid::CastSegment(Toy* caster, VectorF p0, VectorF p1, ContactR
     return found;
 }
 
-int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, VectorF p0, VectorF p1, ContactRecord* out,
+__attribute__((always_inline)) inline int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, VectorF p0, VectorF p1, ContactRecord* out,
                                      int32_t room, int32_t outlineIndex, bool testTerrain, bool testToys,
                                      const BendObject* excluded, const Robot* key, CastCounts& counts) {
     if (!out || room < 0) room = 0;
     const bool stamped = !block.mSingleCell;
-    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain);
-    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys);
+    const int32_t worker = stamped ? GetWorkerIndex() : 0;
+    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain, worker);
+    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys, worker);
     const VectorF d = p1 - p0;
     const SegmentBox box = SegmentBox::Of(p0, p1);
     VectorF casterEdge = d;
@@ -449,7 +510,7 @@ int32_t CollisionGrid::CastSegmentIn(const CellBlock& block, Toy* caster, Vector
         int32_t n = caster->mWorldPoints.mCount;
         if (n >= 2 && outlineIndex >= 0 && outlineIndex < n)
             casterEdge =
-                caster->mWorldPoints[WrapOutlineIndex(outlineIndex + 1, n)] - caster->mWorldPoints[outlineIndex];
+                caster->mWorldPoints[NextOutlineIndex(outlineIndex, n)] - caster->mWorldPoints[outlineIndex];
     }
     const GridCellEntry* terrainEntries = mTerrainLists.mEntries.mItems;
     const GridCellEntry* toyEntries = mToyLists.mEntries.mItems;
@@ -533,7 +594,7 @@ bool CollisionGrid::CastPolyline(Array<ContactRecord>& out, const VectorF* point
     start = first;
     bool grown = true;
     for (int32_t i = 0; i < count && grown; ++i) {
-        const int32_t next = WrapOutlineIndex(i + 1, count);
+        const int32_t next = NextOutlineIndex(i, count);
         const VectorF p0 = points[i];
         const VectorF p1 = points[next];
         bool endValid;
@@ -594,70 +655,86 @@ bool CollisionGrid::CastNearest(VectorF p0, VectorF p1, Toy* caster, const Robot
     CellBlock block;
     if (!BlockOf(p0, p1, block)) return false;
     const bool stamped = !block.mSingleCell;
-    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain);
-    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys);
+    const int32_t worker = stamped ? GetWorkerIndex() : 0;
+    const CastStamps terrainStamps = StampsFor(mTerrainLists, stamped && testTerrain, worker);
+    const CastStamps toyStamps = StampsFor(mToyLists, stamped && testToys, worker);
     const VectorF d = p1 - p0;
     const SegmentBox box = SegmentBox::Of(p0, p1);
     const GridCellEntry* terrainEntries = mTerrainLists.mEntries.mItems;
     const GridCellEntry* toyEntries = mToyLists.mEntries.mItems;
-    const bool whole = IsWholeBlock(block);
+    const int32_t* terrainHeads = mTerrainLists.mCellHeads.mItems;
+    const int32_t* toyHeads = mToyLists.mCellHeads.mItems;
     CastCounts counts;
 
+    // The best hit so far, written out at the end.
     float best = 2.0f;
     VectorF bestPoint(0, 0);
-    bool found = false;
-    for (int32_t x = block.mX0; x <= block.mX1; ++x) {
-        int32_t y0 = block.mY0, y1 = block.mY1;
-        if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
-        for (int32_t y = y0, cell = x + (y0 << mXBits); y <= y1; ++y, cell += int32_t(1) << mXBits) {
-            if (testTerrain) {
-                for (int32_t e = mTerrainLists.mCellHeads[cell]; e >= 0; e = terrainEntries[e].mNextInCell) {
-                    const int32_t link = terrainEntries[e].mLink;
-                    GridSegment* segment = &mTerrainSegments[link];
-                    if (segment->mCovered) continue;
-                    if (!FirstTestOfLink(mTerrainLists, link, stamped, terrainStamps)) continue;
-                    VectorF point;
-                    float t;
-                    if (!(Cross(segment->mEnd - segment->mStart, d) > 0.0f)) {
-                        // Crossed from the inner side: not a hit.
-                        if (leftTerrain && counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox,
-                                                        point, t))
-                            *leftTerrain = true;
-                        continue;
-                    }
-                    if (counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox, point, t) &&
-                        t < best) {
-                        best = t;
-                        bestPoint = point;
-                        *terrainHit = segment;
-                        if (toyHit) *toyHit = nullptr;
-                        found = true;
-                    }
+    GridSegment* bestSegment = nullptr;
+    ToyEdge* bestEdge = nullptr;
+    bool found = false, left = false;
+    // One cell's entries; a cast within one cell uses no stamps (Stamped false).
+    auto walkCell = [&](int32_t cell, auto stampedTag) __attribute__((always_inline)) {
+        constexpr bool kStamped = decltype(stampedTag)::value;
+        if (testTerrain) {
+            for (int32_t e = terrainHeads[cell]; e >= 0; e = terrainEntries[e].mNextInCell) {
+                const int32_t link = terrainEntries[e].mLink;
+                GridSegment* segment = &mTerrainSegments[link];
+                if (segment->mCovered) continue;
+                if (!FirstTestOfLink(mTerrainLists, link, kStamped, terrainStamps)) continue;
+                VectorF point;
+                float t;
+                if (!(Cross(segment->mEnd - segment->mStart, d) > 0.0f)) {
+                    // Crossed from the inner side: not a hit.
+                    if (leftTerrain &&
+                        counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox, point, t))
+                        left = true;
+                    continue;
                 }
-            }
-            if (testToys) {
-                for (int32_t e = OtherOwnersEntry(toyEntries, mToyLists.mCellHeads[cell], caster); e >= 0;
-                     e = OtherOwnersEntry(toyEntries, toyEntries[e].mNextInCell, caster)) {
-                    const int32_t link = toyEntries[e].mLink;
-                    ToyEdge* edge = &mToyEdges[link];
-                    if (!AcceptsToy(edge->mToy, caster, key)) continue;
-                    if (!FirstTestOfLink(mToyLists, link, stamped, toyStamps)) continue;
-                    VectorF a, b, point;
-                    float t;
-                    if (!ToyEdgePoints(*edge, a, b) || !(Cross(b - a, d) > 0.0f)) continue;
-                    if (counts.Cross(p0, p1, box, a, b, SegmentBox::Of(a, b), point, t) && t < best) {
-                        best = t;
-                        bestPoint = point;
-                        *toyHit = edge;
-                        if (terrainHit) *terrainHit = nullptr;
-                        found = true;
-                    }
+                if (counts.Cross(p0, p1, box, segment->mStart, segment->mEnd, segment->mBox, point, t) && t < best) {
+                    best = t;
+                    bestPoint = point;
+                    bestSegment = segment;
+                    bestEdge = nullptr;
+                    found = true;
                 }
             }
         }
+        if (testToys) {
+            for (int32_t e = OtherOwnersEntry(toyEntries, toyHeads[cell], caster); e >= 0;
+                 e = OtherOwnersEntry(toyEntries, toyEntries[e].mNextInCell, caster)) {
+                const int32_t link = toyEntries[e].mLink;
+                ToyEdge* edge = &mToyEdges[link];
+                if (!AcceptsToy(edge->mToy, caster, key)) continue;
+                if (!FirstTestOfLink(mToyLists, link, kStamped, toyStamps)) continue;
+                VectorF a, b, point;
+                float t;
+                if (!ToyEdgePoints(*edge, a, b) || !(Cross(b - a, d) > 0.0f)) continue;
+                if (counts.Cross(p0, p1, box, a, b, SegmentBox::Of(a, b), point, t) && t < best) {
+                    best = t;
+                    bestPoint = point;
+                    bestEdge = edge;
+                    bestSegment = nullptr;
+                    found = true;
+                }
+            }
+        }
+    };
+    if (block.mSingleCell) {
+        walkCell(block.mX0 + (block.mY0 << mXBits), std::false_type());
+    } else {
+        const bool whole = IsWholeBlock(block);
+        for (int32_t x = block.mX0; x <= block.mX1; ++x) {
+            int32_t y0 = block.mY0, y1 = block.mY1;
+            if (!whole && !RowsNearSegment(block, p0, p1, x, y0, y1)) continue;
+            for (int32_t y = y0, cell = x + (y0 << mXBits); y <= y1; ++y, cell += int32_t(1) << mXBits)
+                walkCell(cell, std::true_type());
+        }
     }
     counts.Raise();
+    if (leftTerrain) *leftTerrain = left;
     if (found) {
+        if (terrainHit) *terrainHit = bestSegment;
+        if (toyHit) *toyHit = bestEdge;
         if (hitPoint) *hitPoint = bestPoint;
         if (fraction) *fraction = best;
     }

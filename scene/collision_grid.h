@@ -172,6 +172,8 @@ private:
     bool RowsNearSegment(const CellBlock& block, VectorF p0, VectorF p1, int32_t x, int32_t& y0,
                          int32_t& y1) const;
     bool FileLink(GridCellLists& lists, int32_t link, VectorF p0, VectorF p1, void* owner);
+    // FileLink within the block of the edge's cells.
+    bool FileLinkIn(GridCellLists& lists, int32_t link, const CellBlock& block, VectorF p0, VectorF p1, void* owner);
     bool ToyEdgePoints(const ToyEdge& edge, VectorF& start, VectorF& end) const;
     bool AcceptsToy(const Toy* hit, const Toy* caster, const Robot* key) const;
 

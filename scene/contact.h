@@ -22,6 +22,11 @@ inline int32_t WrapOutlineIndex(int32_t index, int32_t count) {
     return r < 0 ? r + count : r;
 }
 
+// The index after `index` on a closed outline of `count` points, for an index
+// already in 0..count - 1: WrapOutlineIndex(index + 1, count) without the
+// division.
+inline int32_t NextOutlineIndex(int32_t index, int32_t count) { return index + 1 < count ? index + 1 : 0; }
+
 // One toy edge in the grid: the outline index of the edge's start and its toy.
 struct ToyEdge {
     int32_t mEdgeIndex;

@@ -115,35 +115,25 @@ bool GridCellLists::AddLinks(int32_t object, int32_t count) {
     return true;
 }
 
-bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
-    if (link < 0 || link >= mLinks.mCount || cell < 0 || cell >= mCellCount) return false;
-    if (mEntryFreeHead < 0 && !GrowEntries()) return false;
-    int32_t index = mEntryFreeHead;
-    GridCellEntry& entry = mEntries[index];
-    mEntryFreeHead = entry.mNextOfLink;
-    entry.mLink = link;
-    entry.mCell = cell;
-    entry.mOwner = owner;
-    entry.mPrevInCell = -1;
-    entry.mNextInCell = mCellHeads[cell];
-    // The new first entry of its object's run, or a run of its own. Entries
-    // leave only with their whole object, so what an entry knows of its run
-    // stays true.
-    const int32_t head = entry.mNextInCell;
-    entry.mRunLast = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mRunLast : index;
-    if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = index;
-    mCellHeads[cell] = index;
-    entry.mNextOfLink = mLinks[link].mFirstEntry;
-    mLinks[link].mFirstEntry = index;
-    ++mEntriesInUse;
-    return true;
-}
-
 void GridCellLists::UnlinkEntries(int32_t link) {
     int32_t e = mLinks[link].mFirstEntry;
     while (e >= 0) {
         GridCellEntry& entry = mEntries[e];
         int32_t next = entry.mNextOfLink;
+        const int32_t before = entry.mPrevInCell, after = entry.mNextInCell;
+        if (before < 0 || mEntries[before].mOwner != entry.mOwner) {
+            // The first entry of its run leaves: the next entry of the run, if
+            // any, becomes the first and knows what follows the run; the run
+            // before (another object's) is now followed by the entry after.
+            if (after >= 0 && mEntries[after].mOwner == entry.mOwner) mEntries[after].mRunNext = entry.mRunNext;
+            if (before >= 0) {
+                const void* owner = mEntries[before].mOwner;
+                int32_t first = before;
+                while (mEntries[first].mPrevInCell >= 0 && mEntries[mEntries[first].mPrevInCell].mOwner == owner)
+                    first = mEntries[first].mPrevInCell;
+                mEntries[first].mRunNext = after;
+            }
+        }
         if (entry.mPrevInCell >= 0)
             mEntries[entry.mPrevInCell].mNextInCell = entry.mNextInCell;
         else if (entry.mCell >= 0 && entry.mCell < mCellCount)
@@ -152,7 +142,7 @@ void GridCellLists::UnlinkEntries(int32_t link) {
         entry.mLink = -1;
         entry.mCell = -1;
         entry.mOwner = nullptr;
-        entry.mRunLast = -1;
+        entry.mRunNext = -1;
         entry.mPrevInCell = -1;
         entry.mNextInCell = -1;
         entry.mNextOfLink = mEntryFreeHead;
@@ -213,7 +203,7 @@ int32_t GridCellLists::NewStamp() {
     return mStamp;
 }
 
-CastStamps GridCellLists::NewStamp(int32_t worker) {
+CastStamps GridCellLists::NewStampSlow(int32_t worker) {
     if (worker <= 0 || worker >= kMaxParallelThreads) return CastStamps{nullptr, NewStamp()};
     WorkerStamps& stamps = mWorkerStamps[worker];
     Array<int32_t>& links = stamps.mLinks;

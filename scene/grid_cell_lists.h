@@ -15,17 +15,16 @@ namespace ZRK {
 // One (edge, cell) pair. Free entries are chained through mNextOfLink.
 //
 // An object's entries in a cell lie side by side in the cell's list (an
-// object is filed whole, at the front, and unfiled whole): a run. Each entry
-// knows the last entry of its run from its filing on (entries leave only with
-// their whole object), so that a cast passes over the caster's own edges at
-// one step.
+// object is filed whole, at the front, and unfiled whole): a run. The first
+// entry of a run knows the entry that follows the run, so that a cast passes
+// over the caster's own edges at one step, reading only the entry it reached.
 struct GridCellEntry {
     int32_t mLink;
     int32_t mPrevInCell;
     int32_t mNextInCell;
     int32_t mNextOfLink;
     int32_t mCell;
-    int32_t mRunLast;   // the last entry of its object's run in the cell
+    int32_t mRunNext;   // in the first entry of its object's run in the cell: the entry after the run, -1 for none
     void* mOwner;       // the data of the link's object, so that a cast tells whose edge it is from the cell's list
 };
 
@@ -91,7 +90,10 @@ public:
     // The next stamp of the thread of a parallel loop's worker (0: the calling
     // thread, whose stamps are the links' own), its stamp array sized to the
     // links first; stamp 0 when that array cannot grow.
-    CastStamps NewStamp(int32_t worker);
+    CastStamps NewStamp(int32_t worker) {
+        if (worker <= 0 && mStamp != INT32_MAX) return CastStamps{nullptr, ++mStamp};
+        return NewStampSlow(worker);
+    }
 
     bool IsLiveObject(int32_t object) const {
         return object >= 0 && object < mObjects.mCount && mObjects[object].mLive;
@@ -105,7 +107,7 @@ public:
     // Files a link in a cell: a new entry at the front of the cell's list and of
     // the link's entry chain, carrying the data of the link's object. False for
     // a bad link or cell or when the entry pool cannot grow.
-    bool AddEntry(int32_t link, int32_t cell, void* owner = nullptr);
+    inline bool AddEntry(int32_t link, int32_t cell, void* owner = nullptr);
 
 private:
     // A worker's stamps, one per link, on cache lines of its own.
@@ -115,11 +117,37 @@ private:
     };
     WorkerStamps mWorkerStamps[kMaxParallelThreads];  // entry 0 is unused
 
+    // NewStamp(worker) past its common case: a worker's stamp, or the calling
+    // thread's counter restarting.
+    CastStamps NewStampSlow(int32_t worker);
     bool GrowEntries();
     bool GrowLinks(int32_t atLeast);
     bool GrowObjects();
     void UnlinkEntries(int32_t link);
     void FreeAll();
 };
+
+inline bool GridCellLists::AddEntry(int32_t link, int32_t cell, void* owner) {
+    if (link < 0 || link >= mLinks.mCount || cell < 0 || cell >= mCellCount) return false;
+    if (mEntryFreeHead < 0 && !GrowEntries()) return false;
+    int32_t index = mEntryFreeHead;
+    GridCellEntry& entry = mEntries[index];
+    mEntryFreeHead = entry.mNextOfLink;
+    entry.mLink = link;
+    entry.mCell = cell;
+    entry.mOwner = owner;
+    entry.mPrevInCell = -1;
+    entry.mNextInCell = mCellHeads[cell];
+    // The new first entry of its object's run (taking over what follows the
+    // run from the old first), or a run of its own before the old head.
+    const int32_t head = entry.mNextInCell;
+    entry.mRunNext = head >= 0 && mEntries[head].mOwner == owner ? mEntries[head].mRunNext : head;
+    if (entry.mNextInCell >= 0) mEntries[entry.mNextInCell].mPrevInCell = index;
+    mCellHeads[cell] = index;
+    entry.mNextOfLink = mLinks[link].mFirstEntry;
+    mLinks[link].mFirstEntry = index;
+    ++mEntriesInUse;
+    return true;
+}
 
 }  // namespace ZRK

@@ -45,7 +45,7 @@ bool EdgeOf(const Toy& toy, int32_t k, VectorF& start, VectorF& end) {
     const int32_t n = toy.mWorldPoints.mCount;
     if (n < 2 || k < 0 || k >= n) return false;
     start = toy.mWorldPoints[k];
-    end = toy.mWorldPoints[WrapOutlineIndex(k + 1, n)];
+    end = toy.mWorldPoints[NextOutlineIndex(k, n)];
     return true;
 }
 

@@ -3,6 +3,8 @@
 // commit of the new pose, sleep and the velocity measurements. Each changes
 // only its own toy (apart from the statistics counters), so the stages run
 // them in parallel loops.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <utility>
 
@@ -123,8 +125,34 @@ void Toy::PredictWorldPoints() {
     const VectorF pose = SinCosPair(mNewOrientation);
     const VectorF position = mPosition;
     const VectorF newPosition = mNewPosition;
-    // Each point in one pass, each value computed as by whole-array steps.
-    for (int32_t i = 0; i < n; ++i) {
+    // Each point in one pass, each value computed as by whole-array steps;
+    // two points at a time in the four lanes (x0, y0, x1, y1), with the same
+    // operations on each value as the single point below.
+    int32_t i = 0;
+    const __m128 turnSin = _mm_set1_ps(turn.mX), turnCos = _mm_set1_ps(turn.mY);
+    const __m128 poseSin = _mm_set1_ps(pose.mX), poseCos = _mm_set1_ps(pose.mY);
+    const __m128 centre = _mm_setr_ps(position.mX, position.mY, position.mX, position.mY);
+    const __m128 target = _mm_setr_ps(newPosition.mX, newPosition.mY, newPosition.mX, newPosition.mY);
+    // (x c + y s, y c - x s) of each point.
+    auto rotated = [](__m128 v, __m128 s, __m128 c) {
+        const __m128 straight = _mm_mul_ps(v, c);
+        const __m128 crossed = _mm_mul_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)), s);
+        const __m128 sums = _mm_add_ps(straight, crossed);
+        const __m128 differences = _mm_sub_ps(straight, crossed);
+        const __m128 mixed = _mm_shuffle_ps(sums, differences, _MM_SHUFFLE(3, 1, 2, 0));  // s0 s2 d1 d3
+        return _mm_shuffle_ps(mixed, mixed, _MM_SHUFFLE(3, 1, 2, 0));
+    };
+    for (; i + 1 < n; i += 2) {
+        const __m128 w = _mm_loadu_ps(&world[i].mX);
+        const __m128 rigid = _mm_add_ps(rotated(_mm_sub_ps(w, centre), turnSin, turnCos), target);
+        const __m128 now = _mm_add_ps(rotated(_mm_loadu_ps(&local[i].mX), poseSin, poseCos), target);
+        const __m128 change = _mm_sub_ps(now, rigid);
+        const __m128 moved = _mm_add_ps(_mm_sub_ps(rigid, w), change);
+        _mm_storeu_ps(&shape[i].mX, change);
+        _mm_storeu_ps(&motion[i].mX, moved);
+        _mm_storeu_ps(&predicted[i].mX, _mm_add_ps(w, moved));
+    }
+    for (; i < n; ++i) {
         // Rigid prediction: the outline turned about the position by this
         // tick's rotation and moved to the new position.
         const VectorF rigid = RotatedBySinCos(world[i] - position, turn) + newPosition;

@@ -211,7 +211,7 @@ bool Toy::SolveLineContactsOld(float& maxApproach) {
         const int32_t k = contact.mEdgeIndex;
         if (n < 2 || k < 0 || k >= n) continue;
         const VectorF u = GetPointVelocity(contact.mPoint);
-        const VectorF e = mWorldPoints[WrapOutlineIndex(k + 1, n)] - mWorldPoints[k];
+        const VectorF e = mWorldPoints[NextOutlineIndex(k, n)] - mWorldPoints[k];
         const bool against = Cross(e, u) < 0.0f;
         ContactImpulse response;
         if (contact.mTerrainEdge) {
@@ -230,7 +230,7 @@ bool Toy::SolveLineContactsOld(float& maxApproach) {
             const int32_t bn = b.mWorldPoints.mCount;
             const int32_t bk = contact.mToyEdge->mEdgeIndex;
             if (!against || bn < 2 || bk < 0 || bk >= bn) continue;
-            VectorF r = b.mWorldPoints[WrapOutlineIndex(bk + 1, bn)] - b.mWorldPoints[bk];
+            VectorF r = b.mWorldPoints[NextOutlineIndex(bk, bn)] - b.mWorldPoints[bk];
             r.MakeUnit();
             if (!(Cross(r, u) > 0.0f)) continue;
             if (RespondContactOldA(b, contact.mPoint, u, VectorF(r.mY, -r.mX), &contact.mImpulse, maxApproach,
@@ -294,7 +294,7 @@ bool Toy::RespondHit(VectorF& particleVelocity, int32_t outlineIndex, float rest
     if (!(particleMass > 0.0f) || n < 2 || outlineIndex < 0 || outlineIndex >= n) return false;
     const VectorF point = mWorldPoints[outlineIndex];
     const VectorF r = point - mPosition;
-    VectorF normal = mWorldPoints[WrapOutlineIndex(outlineIndex + 1, n)] - point;
+    VectorF normal = mWorldPoints[NextOutlineIndex(outlineIndex, n)] - point;
     normal = VectorF(normal.mY, -normal.mX);
     normal.MakeUnit();
     const VectorF g = particleVelocity - GetOutlinePointVelocity(outlineIndex);

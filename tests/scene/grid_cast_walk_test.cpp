@@ -515,8 +515,8 @@ private:
 };
 
 // Every cell's list holds each object's entries side by side, and the first
-// entry of each run names the run's last.
-void ExpectRunsKnowTheirLast(const GridCellLists& lists) {
+// entry of each run names the entry after the run.
+void ExpectRunsKnowWhatFollows(const GridCellLists& lists) {
     for (int32_t cell = 0; cell < lists.mCellCount; ++cell) {
         std::vector<int32_t> entries;
         for (int32_t e = lists.mCellHeads[cell]; e >= 0; e = lists.mEntries[e].mNextInCell) entries.push_back(e);
@@ -528,7 +528,7 @@ void ExpectRunsKnowTheirLast(const GridCellLists& lists) {
             seen.push_back(entry.mOwner);
             size_t after = i + 1;
             while (after < entries.size() && lists.mEntries[entries[after]].mOwner == entry.mOwner) ++after;
-            ASSERT_EQ(entry.mRunLast, entries[after - 1]) << "cell " << cell;
+            ASSERT_EQ(entry.mRunNext, after < entries.size() ? entries[after] : -1) << "cell " << cell;
         }
     }
 }
@@ -653,9 +653,9 @@ TEST(GridCastWalk, NearestCastsAndLineOfSightMatchTheWalk) {
     }
 }
 
-// The cell of a coordinate, found in 32 bits wherever that holds, is the one
-// the walk finds in 64 bits, on the borders of that range, for NaN and for
-// values far beyond the grid as well.
+// The cell of a coordinate, found in 32 bits (in the vector lanes) wherever
+// that holds, is the one the walk finds in 64 bits, on the borders of that
+// range, for NaN and for values far beyond the grid as well.
 TEST(GridCastWalk, CellsOfCoordinatesMatchTheWalk) {
     CollisionGrid grid;
     ASSERT_TRUE(grid.Setup(RectF(-5000, -5000, 5000, 5000)));
@@ -679,7 +679,7 @@ TEST(GridCastWalk, CellsOfCoordinatesMatchTheWalk) {
 }
 
 // Toys moved and filed again, taken out and put back, in random order: the
-// runs of every cell keep knowing their last entries, and the casts keep
+// runs of every cell keep knowing the entries that follow them, and the casts keep
 // finding what the walk finds.
 TEST(GridCastWalk, RunsStayRightAsToysAreFiledAgainAndTakenOut) {
     for (uint32_t seed = 201; seed <= 208; ++seed) {
@@ -702,8 +702,8 @@ TEST(GridCastWalk, RunsStayRightAsToysAreFiledAgainAndTakenOut) {
             } else {
                 world.mGrid.RemoveToy(&toy);
             }
-            ExpectRunsKnowTheirLast(world.mGrid.mToyLists);
-            ExpectRunsKnowTheirLast(world.mGrid.mTerrainLists);
+            ExpectRunsKnowWhatFollows(world.mGrid.mToyLists);
+            ExpectRunsKnowWhatFollows(world.mGrid.mTerrainLists);
             for (int cast = 0; cast < 30; ++cast) {
                 const VectorF p0 = world.Point();
                 const VectorF p1 = world.End(p0);
@@ -730,7 +730,7 @@ TEST(GridCastWalk, RunsStayRightAsToysAreFiledAgainAndTakenOut) {
 
 // Objects filed whole, their links in any order and into any cells, and
 // taken out whole, link by link: whatever entry of a run leaves first, the
-// runs keep knowing their last entries.
+// runs keep knowing the entries that follow them.
 TEST(GridCastWalk, RunsStayRightWhicheverEntryLeavesFirst) {
     std::mt19937 random(9);
     GridCellLists lists;
@@ -757,6 +757,6 @@ TEST(GridCastWalk, RunsStayRightWhicheverEntryLeavesFirst) {
                     if (random() % 3 == 0) ASSERT_TRUE(lists.AddEntry(link, cell, &tags[i]));
         }
         filed[i] = !filed[i];
-        ExpectRunsKnowTheirLast(lists);
+        ExpectRunsKnowWhatFollows(lists);
     }
 }

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "foundation/profiler.h"
 #include "render/texture.h"
@@ -456,6 +457,44 @@ TEST(ToyForcesTest, PredictAndCommitTheOutline) {
     EXPECT_EQ(toy.mWorldPoints[1], before1 + (VectorF(0, 50) - VectorF(101, 0)));
     EXPECT_EQ(toy.mNewPosition, VectorF(0, 50));
     EXPECT_EQ(toy.mNewOrientation, 2.0f);
+}
+
+// The predicted outline, worked out two points at a time, holds the very bits
+// of the one-point formula for every point: outlines of odd and even counts,
+// bent away from their rest shape, at random poses and turns.
+TEST(ToyForcesTest, PredictedOutlineMatchesThePointByPointFormula) {
+    struct Case {
+        int32_t points;
+        float orientation, turn;
+    };
+    const Case cases[] = {{3, 0.0f, 0.0f}, {4, 0.3f, -0.02f}, {5, -2.5f, 0.5f}, {8, 3.1f, 1e-6f}, {17, 100.0f, -3.0f}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-40.0f, 40.0f);
+    for (const Case& c : cases) {
+        Toy toy;
+        Array<VectorF> rest;
+        for (int32_t i = 0; i < c.points; ++i) rest.Add(VectorF(spread(random), spread(random)));
+        ASSERT_TRUE(toy.mLocalPoints.Resize(c.points + 1, c.points));
+        toy.mLocalPoints.Write(0, c.points, rest.mItems);
+        toy.Place(c.orientation, true, VectorF(spread(random) * 10, spread(random) * 10));
+        for (int32_t i = 0; i < c.points; ++i) toy.mWorldPoints[i] = toy.mWorldPoints[i] + VectorF(spread(random), spread(random)) * 0.01f;
+        toy.mNewPosition = toy.mPosition + VectorF(spread(random), spread(random)) * 0.1f;
+        toy.mNewOrientation = toy.mOrientation + c.turn;
+        toy.PredictWorldPoints();
+        ASSERT_EQ(toy.mPredictedPoints.mCount, c.points);
+        const VectorF turn = SinCosPair(toy.mNewOrientation - toy.mOrientation);
+        const VectorF pose = SinCosPair(toy.mNewOrientation);
+        for (int32_t i = 0; i < c.points; ++i) {
+            const VectorF world = toy.mWorldPoints[i];
+            const VectorF rigid = RotatedBySinCos(world - toy.mPosition, turn) + toy.mNewPosition;
+            const VectorF change = (RotatedBySinCos(toy.mLocalPoints[i], pose) + toy.mNewPosition) - rigid;
+            const VectorF moved = (rigid - world) + change;
+            const VectorF got[3] = {toy.mDeformMotion[i], toy.mPointMotion[i], toy.mPredictedPoints[i]};
+            const VectorF want[3] = {change, moved, world + moved};
+            EXPECT_EQ(std::memcmp(got, want, sizeof(got)), 0) << c.points << " points, point " << i;
+        }
+        EXPECT_EQ(toy.mPredictedPoints.mItems[c.points], toy.mPredictedPoints[0]);
+    }
 }
 
 // Ten calm tests with something touching the toy put it to sleep; without a
