@@ -125,6 +125,8 @@ void ScriptInstance::Setup(Robot* owner, const std::string& kindName, const std:
 
     mPresetName = presetName.empty() ? gScriptPresets->NewAutoName() : presetName;
     mPreset = gScriptPresets->FindOrCreate(kindName, mPresetName);
+    // The names in the update call never change once set up.
+    if (mPreset) mUpdateCall.SetText(CallText("Update"));
     mSetUp = true;
 }
 
@@ -146,9 +148,6 @@ void ScriptInstance::Call(const char* function, LuaChunk* kept) {
     const std::string presetName = mPresetName;
     bool ran;
     if (kept) {
-        // The text stays the same while the instance keeps its names; a set-up
-        // that renames it makes the chunk compile again.
-        kept->SetText(CallText(function));
         ran = lua.RunChunk(*kept, false, LuaManager::kScriptCallBudget);
     } else {
         ran = lua.RunString(CallText(function), false, LuaManager::kScriptCallBudget);
